@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/source/fstreamer.h"
+#include "pluginterfaces/base/ftypes.h"
+
+namespace Steinberg {
+namespace Vst {
+
+// The component state record: little-endian 4-byte fields, no header.
+// The compressor writes the first eight fields (32 bytes), the parallel
+// compressor all twelve (48 bytes). Integer fields are kept raw here, since
+// processors and controllers read them by different rules.
+struct ProcessorState
+{
+	int32 bypass {0};
+	float threshold {0.f};
+	float ratio {0.f};
+	float gain {0.f};
+	int32 knee {0};
+	float attack {0.f};
+	float release {0.f};
+	int32 autoRelease {0};
+
+	float dry {0.f};
+	float wet {0.f};
+	int32 dryOn {0};
+	int32 wetOn {0};
+
+	static constexpr int32 kCompressorBytes = 32;
+	static constexpr int32 kParallelBytes = 48;
+
+	// Each read stores nothing unless all of its fields arrived.
+	bool readCompressorFields (IBStreamer& streamer);
+	bool readParallelFields (IBStreamer& streamer);
+	void writeCompressorFields (IBStreamer& streamer) const;
+	void writeParallelFields (IBStreamer& streamer) const;
+};
+
+} // namespace Vst
+} // namespace Steinberg
