@@ -1,0 +1,401 @@
+#include "compressor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+// Slot numbers of setParameter.
+enum Slot : int32_t
+{
+	kReductionMeterSlot = 0,
+	kThresholdSlot = 1,
+	kSlopeSlot = 2,
+	kKneeSlot = 3,
+	kMakeupSlot = 4,
+	kAutoMakeupSlot = 5,
+	kAttackSlot = 6,
+	kAutoAttackSlot = 7,
+	kReleaseSlot = 8,
+	kAutoReleaseSlot = 9,
+	kUnusedSlot = 10,
+	kAutoAttackMaxSlot = 11,
+	kAutoReleaseMaxSlot = 12,
+	kCrestSlot = 13,
+	kMakeupAverageSlot = 14,
+	kCeilingSlot = 15,
+	kDryGainSlot = 16,
+	kWetGainSlot = 17,
+	kDryOnSlot = 18,
+	kWetOnSlot = 19,
+	kNumSlots = 20,
+};
+
+constexpr double kEpsilon = 1e-6; // -120 dB on the detector, squared or not
+constexpr double kAttackMinTime = 0.0001;
+constexpr double kAttackMaxTime = 0.2;
+constexpr double kReleaseMinTime = 0.005;
+constexpr double kReleaseMaxTime = 2.0;
+constexpr double kDbRange = 60.0;
+constexpr double kMakeupAverageMinTime = 1.0;
+constexpr double kMakeupAverageMaxTime = 4.0;
+constexpr double kCrestMinTime = 0.005;
+constexpr double kCrestMaxTime = 2.0;
+constexpr double kReductionFloorBels = -3.0; // -60 dB
+constexpr double kCeilingBels = -0.0005; // -0.01 dB
+constexpr double kKneeWidthBels = 1.5; // 30 dB
+constexpr double kSmoothTime = 0.05; // glide of threshold and make-up
+constexpr double kDbPerDecade = 20.0;
+constexpr double kSwitchOn = 0.5;
+
+// Default plain values of the time slots.
+constexpr double kDefaultAttackTime = 0.005;
+constexpr double kDefaultReleaseTime = 0.05;
+constexpr double kDefaultAutoAttackMaxTime = 0.08;
+constexpr double kDefaultAutoReleaseMaxTime = 1.0;
+constexpr double kDefaultCrestTime = 0.2;
+constexpr double kDefaultMakeupAverageTime = 2.5;
+
+// Added and taken away again at the end of every block: whatever is far below
+// it vanishes, so that followers decaying through silence reach 0 instead of
+// crawling through subnormal numbers.
+constexpr double kFlushOffset = 1e-18;
+
+double belsToLn (double bels)
+{
+	return std::log (std::pow (10.0, bels));
+}
+
+bool isOn (double x)
+{
+	return x >= kSwitchOn; // NaN reads as off
+}
+
+double logScale (double x, double min, double max)
+{
+	const double lnMin = std::log (min);
+	return std::exp ((std::log (max) - lnMin) * x + lnMin);
+}
+
+double logScaleInverse (double t, double min, double max)
+{
+	const double lnMin = std::log (min);
+	return (std::log (t) - lnMin) / (std::log (max) - lnMin);
+}
+
+// s moves the fraction c of the way towards t.
+inline double follow (double s, double t, double c)
+{
+	return (t - s) * c + s;
+}
+
+inline void flush (double& value)
+{
+	value = (value + kFlushOffset) - kFlushOffset;
+}
+
+} // namespace
+
+//------------------------------------------------------------------------
+Compressor::Compressor (double sampleRate)
+: epsilon (kEpsilon)
+, attackMinTime (kAttackMinTime)
+, attackMaxTime (kAttackMaxTime)
+, releaseMinTime (kReleaseMinTime)
+, releaseMaxTime (kReleaseMaxTime)
+, dbRange (kDbRange)
+, makeupAverageMinTime (kMakeupAverageMinTime)
+, makeupAverageMaxTime (kMakeupAverageMaxTime)
+, crestMinTime (kCrestMinTime)
+, crestMaxTime (kCrestMaxTime)
+, reductionFloor (belsToLn (kReductionFloorBels))
+, ceiling (belsToLn (kCeilingBels))
+, sampleRate (sampleRate)
+, mixEnabled (false)
+, meters {}
+{
+	// The slots set every switch, target, time and coefficient; the
+	// coefficients need sampleRate, which is set above.
+	for (int32_t slot = 0; slot < kNumSlots; ++slot)
+	{
+		double x = 0.0;
+		switch (slot)
+		{
+			case kReductionMeterSlot:
+			case kKneeSlot:
+			case kAutoMakeupSlot:
+			case kAutoAttackSlot:
+			case kAutoReleaseSlot:
+			case kCeilingSlot:
+			case kDryOnSlot:
+			case kWetOnSlot: x = 1.0; break;
+			case kThresholdSlot:
+			case kSlopeSlot:
+			case kMakeupSlot: x = 0.0; break;
+			case kUnusedSlot:
+			case kDryGainSlot:
+			case kWetGainSlot: x = 0.5; break;
+			case kAttackSlot:
+				x = logScaleInverse (kDefaultAttackTime, attackMinTime, attackMaxTime);
+				break;
+			case kReleaseSlot:
+				x = logScaleInverse (kDefaultReleaseTime, releaseMinTime, releaseMaxTime);
+				break;
+			case kAutoAttackMaxSlot:
+				x = logScaleInverse (kDefaultAutoAttackMaxTime, attackMinTime, attackMaxTime);
+				break;
+			case kAutoReleaseMaxSlot:
+				x = logScaleInverse (kDefaultAutoReleaseMaxTime, releaseMinTime, releaseMaxTime);
+				break;
+			case kCrestSlot:
+				x = logScaleInverse (kDefaultCrestTime, crestMinTime, crestMaxTime);
+				break;
+			case kMakeupAverageSlot:
+				x = logScaleInverse (kDefaultMakeupAverageTime, makeupAverageMinTime,
+				                     makeupAverageMaxTime);
+				break;
+			default: break;
+		}
+		setParameter (slot, x);
+	}
+
+	smoothCoef = 1.0 - std::exp (-1.0 / (sampleRate * kSmoothTime));
+
+	// A new engine starts at its targets, without a glide.
+	thresholdSmoothed = thresholdTarget;
+	makeupSmoothed = makeupTarget;
+
+	heldReduction = 0.0;
+	reduction = 0.0;
+	makeupAverage = 0.0;
+	crestPeak = epsilon;
+	crestAverage = epsilon;
+
+	kneeWidth = belsToLn (kKneeWidthBels);
+}
+
+//------------------------------------------------------------------------
+void Compressor::setParameter (int32_t slot, double x)
+{
+	switch (slot)
+	{
+		case kReductionMeterSlot: reductionMeterOn = isOn (x); break;
+		case kThresholdSlot:
+			thresholdTarget = belsToLn ((1.0 - x) * dbRange / -kDbPerDecade);
+			break;
+		case kSlopeSlot: slope = x; break;
+		case kKneeSlot: kneeOn = isOn (x); break;
+		case kMakeupSlot: makeupTarget = belsToLn (x * dbRange / kDbPerDecade); break;
+		case kAutoMakeupSlot: autoMakeup = isOn (x); break;
+		case kAttackSlot:
+			attackTime = logScale (x, attackMinTime, attackMaxTime);
+			attackCoef = timeToCoef (attackTime);
+			break;
+		case kAutoAttackSlot: autoAttack = isOn (x); break;
+		case kReleaseSlot:
+			releaseCoef = timeToCoef (logScale (x, releaseMinTime, releaseMaxTime));
+			break;
+		case kAutoReleaseSlot: autoRelease = isOn (x); break;
+		case kUnusedSlot: break;
+		case kAutoAttackMaxSlot:
+			autoAttackMaxTime = logScale (x, attackMinTime, attackMaxTime);
+			break;
+		case kAutoReleaseMaxSlot:
+			autoReleaseMaxTime = logScale (x, releaseMinTime, releaseMaxTime);
+			break;
+		case kCrestSlot: crestCoef = timeToCoef (logScale (x, crestMinTime, crestMaxTime)); break;
+		case kMakeupAverageSlot:
+			makeupAverageCoef =
+			    timeToCoef (logScale (x, makeupAverageMinTime, makeupAverageMaxTime));
+			break;
+		case kCeilingSlot: ceilingOn = isOn (x); break;
+		case kDryGainSlot: dryGain = x; break;
+		case kWetGainSlot: wetGain = x; break;
+		case kDryOnSlot: dryOn = x; break;
+		case kWetOnSlot: wetOn = x; break;
+		default: break;
+	}
+}
+
+//------------------------------------------------------------------------
+double Compressor::getMeter (int32_t index) const
+{
+	if (index == 0)
+	{
+		if (!reductionMeterOn)
+			return 1.0;
+		const double reading = (-reduction - reductionFloor) / (0.0 - reductionFloor);
+		return std::min (std::max (reading, 0.0), 1.0);
+	}
+	if (index >= 1 && index <= 8)
+		return meters[index - 1];
+	return 0.0;
+}
+
+//------------------------------------------------------------------------
+void Compressor::setMixEnabled (bool on)
+{
+	mixEnabled = on;
+}
+
+//------------------------------------------------------------------------
+double Compressor::timeToCoef (double seconds) const
+{
+	// Zero, negative and NaN times follow at once.
+	if (seconds > 0.0)
+		return 1.0 - std::exp (-1.0 / (seconds * sampleRate));
+	return 1.0;
+}
+
+//------------------------------------------------------------------------
+double Compressor::computeGain (double detector)
+{
+	// Comparisons are written "not greater than" so that NaN takes the floor.
+	double squared = detector * detector;
+	if (!(squared > epsilon))
+		squared = epsilon;
+
+	crestAverage = follow (crestAverage, squared, crestCoef);
+	const double peakFollowed = follow (crestPeak, squared, crestCoef);
+	crestPeak = peakFollowed > squared ? peakFollowed : squared;
+	const double crest = crestPeak / crestAverage;
+
+	double attackSeconds = attackTime;
+	double attackCoefNow = attackCoef;
+	if (autoAttack)
+	{
+		attackSeconds = autoAttackMaxTime * 2.0 / crest;
+		attackCoefNow = timeToCoef (attackSeconds);
+	}
+	double releaseCoefNow = releaseCoef;
+	if (autoRelease)
+		releaseCoefNow = timeToCoef (autoReleaseMaxTime * 2.0 / crest - attackSeconds);
+
+	double level = detector;
+	if (!(level > epsilon))
+		level = epsilon;
+	level = std::log (level);
+
+	const double overshoot = level - thresholdSmoothed;
+	const double makeupOffset = thresholdSmoothed * (-slope) * (-0.5);
+
+	const double knee = kneeOn ? kneeWidth : 0.0;
+	const double halfKnee = knee * 0.5;
+	double kneeOvershoot = 0.0;
+	if (overshoot >= halfKnee)
+		kneeOvershoot = overshoot;
+	else if (overshoot > -halfKnee && overshoot < halfKnee)
+		kneeOvershoot = (1.0 / (knee + knee)) * (halfKnee + overshoot) * (halfKnee + overshoot);
+
+	const double staticReduction = -(kneeOvershoot * -slope);
+
+	// Smooth decoupled peak detector: the release stage rises at once, the
+	// attack stage follows it.
+	const double released = follow (heldReduction, staticReduction, releaseCoefNow);
+	heldReduction = staticReduction > released ? staticReduction : released;
+	reduction = follow (reduction, heldReduction, attackCoefNow);
+
+	makeupAverage = follow (makeupAverage, -reduction - makeupOffset, makeupAverageCoef);
+
+	if (!autoMakeup)
+		return std::exp (-reduction + makeupSmoothed);
+
+	const double compressedLevel = level - reduction;
+	if (ceilingOn && compressedLevel - (makeupAverage + makeupOffset) > ceiling)
+		makeupAverage = compressedLevel - makeupOffset - ceiling;
+	return std::exp (-reduction - (makeupAverage + makeupOffset));
+}
+
+//------------------------------------------------------------------------
+void Compressor::process32 (int32_t mode, int32_t numSamples, const float* const* inputs,
+                            float* const* outputs, bool useSidechain, const float* sidechain)
+{
+	processBlock (mode, numSamples, inputs, outputs, useSidechain, sidechain);
+}
+
+void Compressor::process64 (int32_t mode, int32_t numSamples, const double* const* inputs,
+                            double* const* outputs, bool useSidechain, const double* sidechain)
+{
+	processBlock (mode, numSamples, inputs, outputs, useSidechain, sidechain);
+}
+
+//------------------------------------------------------------------------
+// One body for both sample types. The gain and the compressed samples are of
+// the sample type; dry and wet are formed in double and then narrowed to it.
+// For double samples every narrowing is the identity.
+template <typename Sample>
+void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* const* inputs,
+                               Sample* const* outputs, bool useSidechain,
+                               const Sample* sidechain)
+{
+	const bool stereo = mode == 2;
+	const bool known = mode == 1 || stereo;
+
+	for (double& meter : meters)
+		meter = 0.0;
+
+	if (known && numSamples > 0)
+	{
+		const Sample* inL = inputs[0];
+		const Sample* inR = stereo ? inputs[1] : inputs[0];
+		Sample* outL = outputs[0];
+		Sample* outR = stereo ? outputs[1] : outputs[0];
+
+		for (int32_t i = 0; i < numSamples; ++i)
+		{
+			const Sample xL = inL[i];
+			const Sample xR = inR[i];
+
+			const double detector =
+			    useSidechain ? static_cast<double> (std::abs (sidechain[i]))
+			                 : static_cast<double> (std::max (std::abs (xL), std::abs (xR)));
+			const Sample gain = static_cast<Sample> (computeGain (detector));
+
+			const double dryFactor = dryOn * dryGain;
+			const double wetFactor = wetOn * wetGain;
+
+			const Sample cL = gain * xL;
+			const Sample cR = gain * xR;
+			const Sample dL = static_cast<Sample> (static_cast<double> (xL) * dryFactor);
+			const Sample dR = static_cast<Sample> (static_cast<double> (xR) * dryFactor);
+			const Sample wL = static_cast<Sample> (static_cast<double> (cL) * wetFactor);
+			const Sample wR = static_cast<Sample> (static_cast<double> (cR) * wetFactor);
+
+			Sample oL = cL;
+			Sample oR = cR;
+			if (mixEnabled)
+			{
+				oL = wL + dL;
+				oR = wR + dR;
+			}
+			outL[i] = oL;
+			outR[i] = oR;
+
+			// The gain of the next frame uses the values after this one.
+			thresholdSmoothed = follow (thresholdSmoothed, thresholdTarget, smoothCoef);
+			makeupSmoothed = follow (makeupSmoothed, makeupTarget, smoothCoef);
+
+			const Sample peaks[8] = {xL, xR, oL, oR, dL, dR, wL, wR};
+			for (int m = 0; m < 8; ++m)
+			{
+				const double magnitude = static_cast<double> (std::abs (peaks[m]));
+				if (magnitude > meters[m])
+					meters[m] = magnitude;
+			}
+		}
+	}
+
+	flush (heldReduction);
+	flush (reduction);
+	flush (makeupAverage);
+	flush (thresholdSmoothed);
+	flush (makeupSmoothed);
+	flush (crestPeak);
+	flush (crestAverage);
+}
+
+} // namespace Vst
+} // namespace Steinberg
