@@ -1,0 +1,65 @@
+#include "editorresources.h"
+
+#include "embeddedresources.h"
+
+#include "vstgui/lib/platform/platformfactory.h"
+#include "vstgui/plugin-bindings/vst3editor.h"
+#include "vstgui/uidescription/uicontentprovider.h"
+#include "vstgui/uidescription/uidescription.h"
+
+#if SMTG_OS_LINUX
+#include "vstgui/lib/platform/linux/linuxfactory.h"
+#endif
+
+namespace Steinberg {
+namespace Vst {
+namespace {
+
+// A description parsed from bytes in memory. It owns the content provider, which
+// UIDescription only points to; the bytes themselves live as long as the module.
+class EmbeddedDescription : public VSTGUI::UIDescription
+{
+public:
+	explicit EmbeddedDescription (const EmbeddedResource& resource)
+	: UIDescription (static_cast<VSTGUI::IContentProvider*> (nullptr))
+	, content (resource.data, static_cast<uint32_t> (resource.size))
+	{
+		setContentProvider (&content);
+	}
+
+private:
+	VSTGUI::MemoryContentProvider content;
+};
+
+bool resourceFolderKnown ()
+{
+#if SMTG_OS_LINUX
+	// VSTGUI derives the folder from the module's path when it is initialised; an empty path
+	// means the module was not found inside a bundle.
+	if (auto linuxFactory = VSTGUI::getPlatformFactory ().asLinuxFactory ())
+		return !linuxFactory->getResourcePath ().empty ();
+	return false;
+#else
+	// Windows finds the module's DATA resource and macOS its bundle by themselves.
+	return true;
+#endif
+}
+
+} // namespace
+
+IPlugView* createEditorView (EditController* controller, const char* templateName,
+                             const char* fileName)
+{
+	if (!resourceFolderKnown ())
+	{
+		if (auto resource = findEmbeddedResource (fileName))
+		{
+			auto description = VSTGUI::makeOwned<EmbeddedDescription> (*resource);
+			return new VSTGUI::VST3Editor (description, controller, templateName, fileName);
+		}
+	}
+	return new VSTGUI::VST3Editor (controller, templateName, fileName);
+}
+
+} // namespace Vst
+} // namespace Steinberg
