@@ -14,7 +14,9 @@ string(LENGTH "${content}" hexLength)
 math(EXPR size "${hexLength} / 2")
 # Sixteen bytes a line keep the generated file readable in a diff.
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${content}")
-string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n\t" bytes "${bytes}")
+# (CMake's regular expressions have no counted repetition.)
+string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line)
+string(REGEX REPLACE "(${line})" "\\1\n\t" bytes "${bytes}")
 get_filename_component(inputName "${INPUT}" NAME)
 
 file(WRITE "${OUTPUT}.tmp"
