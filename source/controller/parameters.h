@@ -1,0 +1,82 @@
+#pragma once
+
+#include "public.sdk/source/vst/vstparameters.h"
+
+namespace Steinberg {
+namespace Vst {
+
+// Plain range of a value parameter; fixed at construction.
+class EmptyParameter
+{
+public:
+	EmptyParameter (float defaultPlain, float minPlain, float maxPlain)
+	: defaultPlain (defaultPlain), minPlain (minPlain), maxPlain (maxPlain)
+	{
+	}
+
+	const float defaultPlain;
+	const float minPlain;
+	const float maxPlain;
+};
+
+// Decibels with one decimal (threshold, make-up gain).
+class DbParameter : public Parameter, public EmptyParameter
+{
+public:
+	DbParameter (int32 flags, ParamID id, float defaultPlain, float minPlain, float maxPlain,
+	             const char* title);
+	~DbParameter () override;
+
+	void toString (ParamValue valueNormalized, String128 string) const override;
+	bool fromString (const TChar* string, ParamValue& valueNormalized) const override;
+};
+
+// Milliseconds without decimals (attack, release).
+class MsParameter : public Parameter, public EmptyParameter
+{
+public:
+	MsParameter (int32 flags, ParamID id, float defaultPlain, float minPlain, float maxPlain,
+	             const char* title);
+	~MsParameter () override;
+
+	void toString (ParamValue valueNormalized, String128 string) const override;
+	bool fromString (const TChar* string, ParamValue& valueNormalized) const override;
+};
+
+// Compression ratio, shown as "4.0:1"; always titled "Ratio".
+class RatioParameter : public Parameter, public EmptyParameter
+{
+public:
+	RatioParameter (int32 flags, ParamID id, float defaultPlain, float minPlain, float maxPlain);
+	~RatioParameter () override;
+
+	void toString (ParamValue valueNormalized, String128 string) const override;
+	bool fromString (const TChar* string, ParamValue& valueNormalized) const override;
+};
+
+// Dry or wet level: decibels on -60..0, "-oo" for silence. Takes a normalised default.
+class MixParameter : public Parameter, public EmptyParameter
+{
+public:
+	MixParameter (int32 flags, ParamID id, float defaultNormalized, const char* title);
+	~MixParameter () override;
+
+	void toString (ParamValue valueNormalized, String128 string) const override;
+	bool fromString (const TChar* string, ParamValue& valueNormalized) const override;
+};
+
+// Read-only meter reading in whole decibels; "-oo" for silence unless showAlways.
+class OnScreen : public Parameter
+{
+public:
+	OnScreen (ParamID id, float defaultNormalized, const char* title, bool showAlways);
+	~OnScreen () override;
+
+	void toString (ParamValue valueNormalized, String128 string) const override;
+
+private:
+	const bool showAlways;
+};
+
+} // namespace Vst
+} // namespace Steinberg

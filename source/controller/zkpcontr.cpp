@@ -1,0 +1,72 @@
+#include "zkpcontr.h"
+
+#include "parameterids.h"
+#include "parameters.h"
+#include "processorstate.h"
+
+#include "base/source/fstreamer.h"
+
+namespace Steinberg {
+namespace Vst {
+
+//------------------------------------------------------------------------
+ZKPContr::~ZKPContr () = default;
+
+//------------------------------------------------------------------------
+FUnknown* ZKPContr::createInstance (void* /*context*/)
+{
+	return static_cast<IEditController*> (new ZKPContr);
+}
+
+//------------------------------------------------------------------------
+tresult PLUGIN_API ZKPContr::initialize (FUnknown* context)
+{
+	tresult result = ZKSContr::initialize (context);
+	if (result != kResultOk)
+		return result;
+
+	constexpr int32 automate = ParameterInfo::kCanAutomate;
+	parameters.addParameter (new MixParameter (automate, kDryId, 0.9f, "Dry"));
+	parameters.addParameter (new MixParameter (automate, kWetId, 0.9f, "Wet"));
+	parameters.addParameter (STR16 ("Dry Mute"), nullptr, 1, 0., automate, kDryMuteId);
+	parameters.addParameter (STR16 ("Wet Mute"), nullptr, 1, 0., automate, kWetMuteId);
+
+	parameters.addParameter (new OnScreen (kDryScreenId, 0.f, "Dry", false));
+	parameters.addParameter (new OnScreen (kDry1Id, 0.f, "Dry 1", false));
+	parameters.addParameter (new OnScreen (kDry2Id, 0.f, "Dry 2", false));
+	parameters.addParameter (new OnScreen (kWetScreenId, 0.f, "Wet", false));
+	parameters.addParameter (new OnScreen (kWet1Id, 0.f, "Wet 1", false));
+	parameters.addParameter (new OnScreen (kWet2Id, 0.f, "Wet 2", false));
+	return kResultOk;
+}
+
+//------------------------------------------------------------------------
+tresult PLUGIN_API ZKPContr::setComponentState (IBStream* state)
+{
+	if (!state)
+		return kResultFalse;
+	IBStreamer streamer (state, kLittleEndian);
+	if (readComponentState (streamer) != kResultOk)
+		return kResultFalse;
+
+	// The compressor's fields stay applied when the parallel ones are missing.
+	ProcessorState record;
+	if (!record.readParallelFields (streamer))
+		return kResultFalse;
+
+	// The record says whether a signal is heard; the parameters whether it is muted.
+	setParamNormalized (kDryId, record.dry);
+	setParamNormalized (kWetId, record.wet);
+	setParamNormalized (kDryMuteId, record.dryOn == 0 ? 1. : 0.);
+	setParamNormalized (kWetMuteId, record.wetOn == 0 ? 1. : 0.);
+	return kResultOk;
+}
+
+//------------------------------------------------------------------------
+IPlugView* PLUGIN_API ZKPContr::createView (FIDString name)
+{
+	return isEditorView (name) ? createEditor ("ZKPEditor.uidesc") : nullptr;
+}
+
+} // namespace Vst
+} // namespace Steinberg

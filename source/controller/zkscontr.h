@@ -1,0 +1,40 @@
+#pragma once
+
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+namespace Steinberg {
+class IBStreamer;
+
+namespace Vst {
+
+// Edit controller of the compressor "DO Zuda"; base of the parallel compressor's.
+class ZKSContr : public EditControllerEx1
+{
+public:
+	~ZKSContr () override;
+
+	static FUnknown* createInstance (void* context);
+
+	tresult PLUGIN_API initialize (FUnknown* context) override;
+	tresult PLUGIN_API terminate () override;
+	tresult PLUGIN_API setComponentState (IBStream* state) override;
+	tresult PLUGIN_API getParamStringByValue (ParamID id, ParamValue valueNormalized,
+	                                          String128 string) override;
+	tresult PLUGIN_API getParamValueByString (ParamID id, TChar* string,
+	                                          ParamValue& valueNormalized) override;
+	tresult PLUGIN_API setParamNormalized (ParamID id, ParamValue value) override;
+	IPlugView* PLUGIN_API createView (FIDString name) override;
+
+protected:
+	// Reads the compressor's eight fields and sets parameters 100 to 107;
+	// changes nothing unless all eight arrived.
+	tresult readComponentState (IBStreamer& streamer);
+
+	// True only for exactly "editor".
+	static bool isEditorView (FIDString name);
+	// The VSTGUI editor built from the named description file.
+	IPlugView* createEditor (const char* descriptionFile);
+};
+
+} // namespace Vst
+} // namespace Steinberg
