@@ -1,12 +1,12 @@
 #include "zkscontr.h"
 
+#include "editorresources.h"
 #include "parameterids.h"
 #include "parameters.h"
 #include "processorstate.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ustring.h"
-#include "vstgui/plugin-bindings/vst3editor.h"
 
 #include <cstring>
 
@@ -132,7 +132,7 @@ bool ZKSContr::isEditorView (FIDString name)
 //------------------------------------------------------------------------
 IPlugView* ZKSContr::createEditor (const char* descriptionFile)
 {
-	return new VSTGUI::VST3Editor (this, "view", descriptionFile);
+	return createEditorView (this, "view", descriptionFile);
 }
 
 //------------------------------------------------------------------------
