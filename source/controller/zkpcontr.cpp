@@ -9,6 +9,11 @@
 namespace Steinberg {
 namespace Vst {
 
+namespace {
+constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
+constexpr int32 kSwitchSteps = 1;
+} // anonymous
+
 //------------------------------------------------------------------------
 ZKPContr::~ZKPContr () = default;
 
@@ -25,11 +30,11 @@ tresult PLUGIN_API ZKPContr::initialize (FUnknown* context)
 	if (result != kResultOk)
 		return result;
 
-	constexpr int32 automate = ParameterInfo::kCanAutomate;
-	parameters.addParameter (new MixParameter (automate, kDryId, 0.9f, "Dry"));
-	parameters.addParameter (new MixParameter (automate, kWetId, 0.9f, "Wet"));
-	parameters.addParameter (STR16 ("Dry Mute"), nullptr, 1, 0., automate, kDryMuteId);
-	parameters.addParameter (STR16 ("Wet Mute"), nullptr, 1, 0., automate, kWetMuteId);
+	// Mix defaults are normalised: 0.9 shows as -6 dB.
+	parameters.addParameter (new MixParameter (kAutomate, kDryId, 0.9f, "Dry"));
+	parameters.addParameter (new MixParameter (kAutomate, kWetId, 0.9f, "Wet"));
+	parameters.addParameter (STR16 ("Dry Mute"), nullptr, kSwitchSteps, 0., kAutomate, kDryMuteId);
+	parameters.addParameter (STR16 ("Wet Mute"), nullptr, kSwitchSteps, 0., kAutomate, kWetMuteId);
 
 	parameters.addParameter (new OnScreen (kDryScreenId, 0.f, "Dry", false));
 	parameters.addParameter (new OnScreen (kDry1Id, 0.f, "Dry 1", false));
