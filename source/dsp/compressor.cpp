@@ -344,6 +344,12 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 		Sample* outL = outputs[0];
 		Sample* outR = stereo ? outputs[1] : outputs[0];
 
+		// The factors are fixed for the block and computeGain touches neither
+		// them nor the peaks, so both live in locals across its calls.
+		const double dryFactor = dryOn * dryGain;
+		const double wetFactor = wetOn * wetGain;
+		double peaks[8] = {};
+
 		for (int32_t i = 0; i < numSamples; ++i)
 		{
 			const Sample xL = inL[i];
@@ -353,9 +359,6 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 			    useSidechain ? static_cast<double> (std::abs (sidechain[i]))
 			                 : static_cast<double> (std::max (std::abs (xL), std::abs (xR)));
 			const Sample gain = static_cast<Sample> (computeGain (detector));
-
-			const double dryFactor = dryOn * dryGain;
-			const double wetFactor = wetOn * wetGain;
 
 			const Sample cL = gain * xL;
 			const Sample cR = gain * xR;
@@ -378,14 +381,15 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 			thresholdSmoothed = follow (thresholdSmoothed, thresholdTarget, smoothCoef);
 			makeupSmoothed = follow (makeupSmoothed, makeupTarget, smoothCoef);
 
-			const Sample peaks[8] = {xL, xR, oL, oR, dL, dR, wL, wR};
+			const Sample values[8] = {xL, xR, oL, oR, dL, dR, wL, wR};
 			for (int m = 0; m < 8; ++m)
 			{
-				const double magnitude = static_cast<double> (std::abs (peaks[m]));
-				if (magnitude > meters[m])
-					meters[m] = magnitude;
+				const double magnitude = static_cast<double> (std::abs (values[m]));
+				peaks[m] = magnitude > peaks[m] ? magnitude : peaks[m];
 			}
 		}
+		for (int m = 0; m < 8; ++m)
+			meters[m] = peaks[m];
 	}
 
 	flush (heldReduction);
