@@ -1,0 +1,120 @@
+#pragma once
+
+#include "zkbase.h"
+
+#include "base/source/fstreamer.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "peakmeter.h"
+
+#include <atomic>
+#include <memory>
+
+namespace Steinberg {
+namespace Vst {
+
+struct ProcessorState;
+
+// Audio processor of the compressor "DO Zuda", and the common core of the
+// other three processors, which reuse its stored values, meters, activation,
+// state and block processing.
+class ZKSProc : public ZKBase
+{
+public:
+	ZKSProc ();
+	~ZKSProc () override;
+
+	static FUnknown* createInstance (void* context);
+
+	tresult PLUGIN_API setActive (TBool state) override;
+	tresult PLUGIN_API setState (IBStream* state) override;
+	tresult PLUGIN_API getState (IBStream* state) override;
+	tresult PLUGIN_API process (ProcessData& data) override;
+
+	// The three steps in which the processor classes differ. They are not
+	// virtual: a derived class hides them with namesakes that call these first.
+	// Each runs only while the processor is active, but for handleParameterChange
+	// and applyParameters, which keep the values stored when no engine exists.
+
+	// Stores and forwards the queue's last point; true when the id is one of 100..107.
+	bool handleParameterChange (IParamValueQueue& queue);
+	// Pushes every stored value that has an engine slot into the engine.
+	void applyParameters ();
+	// Appends the seven meter readings of the last processed block.
+	void sendMeters (IParameterChanges& changes, int32 numSamples);
+
+	// Fields 1 to 8 of the state record.
+	void writeState (IBStreamer& streamer) const;
+	// kResultFalse, with nothing changed, unless all eight fields arrived.
+	tresult readState (IBStreamer& streamer);
+
+protected:
+	// One body of block processing for all four classes. Hooks is the class whose
+	// handleParameterChange, applyParameters and sendMeters the block uses;
+	// sidechainOn tells whether the class has an auxiliary input that the host
+	// has activated.
+	template <typename Hooks>
+	tresult processBlock (Hooks& hooks, ProcessData& data, bool sidechainOn);
+
+	void storeCompressorFields (const ProcessorState& record);
+	// The block's peak of one engine meter through its ballistics.
+	double meterReading (PeakMeter& meter, int32 engineMeter, int32 numSamples) const;
+	// One point at sample offset 0; an id for which the host gives no queue gets none.
+	static void sendMeterValue (IParameterChanges& changes, ParamID id, double value);
+
+	std::atomic<bool> bypass {false};
+	std::atomic<float> threshold;
+	std::atomic<float> ratio;
+	std::atomic<float> gain;
+	std::atomic<bool> knee {false};
+	std::atomic<float> attack;
+	std::atomic<float> release;
+	std::atomic<bool> autoRelease {false};
+
+	std::unique_ptr<PeakMeter> inL;
+	std::unique_ptr<PeakMeter> inR;
+	std::unique_ptr<PeakMeter> outL;
+	std::unique_ptr<PeakMeter> outR;
+
+private:
+	// Silence, bypass or engine over one block; true when meter readings follow.
+	template <typename Sample>
+	bool processAudio (ProcessData& data, int32 numSamples, bool sidechainOn);
+
+	static_assert (std::atomic<float>::is_always_lock_free, "the audio thread must not block");
+	static_assert (std::atomic<bool>::is_always_lock_free, "the audio thread must not block");
+};
+
+//------------------------------------------------------------------------
+template <typename Hooks>
+tresult ZKSProc::processBlock (Hooks& hooks, ProcessData& data, bool sidechainOn)
+{
+	// From the first state load on, every block starts from the stored values.
+	if (stateLoaded.load (std::memory_order_acquire))
+		hooks.applyParameters ();
+
+	// A change takes effect for the whole block with the value of its last point.
+	if (IParameterChanges* changes = data.inputParameterChanges)
+	{
+		const int32 count = changes->getParameterCount ();
+		for (int32 index = 0; index < count; ++index)
+		{
+			if (IParamValueQueue* queue = changes->getParameterData (index))
+				hooks.handleParameterChange (*queue);
+		}
+	}
+
+	if (data.numInputs <= 0 || data.numOutputs <= 0 || !data.inputs || !data.outputs)
+		return kResultOk;
+
+	const int32 numSamples = data.numSamples > 0 ? data.numSamples : 0;
+	const bool metered = data.symbolicSampleSize == kSample32
+	                         ? processAudio<Sample32> (data, numSamples, sidechainOn)
+	                         : processAudio<Sample64> (data, numSamples, sidechainOn);
+
+	if (metered && data.outputParameterChanges)
+		hooks.sendMeters (*data.outputParameterChanges, numSamples);
+	return kResultOk;
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,519 @@
+// The compressor processor's block processing: parameter queues, silence,
+// bypass, channels, sample sizes and its seven meter values.
+
+#include "processortest.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Steinberg {
+namespace Vst {
+namespace Test {
+namespace {
+
+constexpr int32 kBlock = 256;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN ();
+
+class CompressorProcessor : public ::testing::Test
+{
+protected:
+	void SetUp () override { host.start (); }
+
+	ZKSProc& proc () { return *host.as<ZKSProc> (); }
+	const Compressor& engine () { return engineOf (host); }
+	std::vector<uint8_t> record () { return saveState (host.component ()); }
+
+	// A stereo block with both inputs at a constant level.
+	std::unique_ptr<AudioBlock> block (double left, double right, int32 numSamples = kBlock)
+	{
+		auto b = std::make_unique<AudioBlock> (host.component (), numSamples);
+		b->fill (0, left);
+		b->fill (1, right);
+		b->fillOutputs (0.7);
+		return b;
+	}
+
+	ProcessorHost host {ZKSProc::createInstance};
+};
+
+TEST_F (CompressorProcessor, ParameterQueues)
+{
+	struct Case
+	{
+		const char* name;
+		ParamID id;
+		std::vector<std::pair<int32, double>> points; // sample offset, value
+		int32 slot; // -1: no engine slot
+		double slotValue;
+		size_t field; // byte offset in the state record
+		bool intField;
+		double stored;
+	} cases[] = {
+	    {"threshold, the last point wins", kThresholdId, {{0, 0.2}, {100, 0.8}}, 1, 0.8, 4, false, 0.8f},
+	    {"threshold, the engine takes the double", kThresholdId, {{0, 0.1}}, 1, 0.1, 4, false, 0.1f},
+	    {"threshold beyond 1 is kept", kThresholdId, {{0, 1.5}}, 1, 1.5, 4, false, 1.5f},
+	    {"ratio", kRatioId, {{0, 0.75}}, 2, 0.75, 8, false, 0.75f},
+	    {"gain", kGainId, {{0, 0.4}}, 4, 0.4, 12, false, 0.4f},
+	    {"knee at exactly 0.5 is off", kKneeId, {{0, 0.5}}, 3, 0., 16, true, 0},
+	    {"knee above 0.5 is on", kKneeId, {{0, 0.5000001}}, 3, 1., 16, true, 1},
+	    {"attack", kAttackId, {{0, 0.1}}, 6, 0.1, 20, false, 0.1f},
+	    {"release", kReleaseId, {{0, 0.9}}, 8, 0.9, 24, false, 0.9f},
+	    {"auto release on", kAutoId, {{0, 1.}}, 9, 1., 28, true, 1},
+	    {"auto release NaN is off", kAutoId, {{0, kNaN}}, 9, 0., 28, true, 0},
+	    {"bypass at exactly 0.5 is off", kBypassId, {{0, 0.5}}, -1, 0., 0, true, 0},
+	    {"bypass above 0.5 is on", kBypassId, {{0, 0.5000001}}, -1, 0., 0, true, 1},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.start ();
+		const std::vector<uint8_t> before = saveState (fresh.component ());
+
+		AudioBlock b (fresh.component (), kBlock);
+		for (const auto& point : c.points)
+		{
+			int32 index = 0;
+			IParamValueQueue* queue = b.inputChanges.addParameterData (c.id, index);
+			queue->addPoint (point.first, point.second, index);
+		}
+		EXPECT_EQ (b.process (fresh.processor ()), kResultOk);
+
+		auto expectedEngine = referenceEngine (44100., false);
+		if (c.slot >= 0)
+			expectedEngine->setParameter (c.slot, c.slotValue);
+		expectSameSlots (engineOf (fresh), *expectedEngine, c.name);
+
+		std::vector<uint8_t> expectedRecord = before;
+		if (c.intField)
+			setIntField (expectedRecord, c.field, static_cast<int32> (c.stored));
+		else
+			setFloatField (expectedRecord, c.field, static_cast<float> (c.stored));
+		EXPECT_EQ (saveState (fresh.component ()), expectedRecord);
+	}
+}
+
+TEST_F (CompressorProcessor, UnknownIdsAndEmptyQueuesChangeNothing)
+{
+	const std::vector<uint8_t> before = record ();
+	for (ParamID id : {110u, 124u, 200u, 108u, 109u, 111u, 113u, 116u, 127u})
+	{
+		ParameterValueQueue queue (id);
+		int32 index = 0;
+		queue.addPoint (0, 0.25, index);
+		EXPECT_FALSE (proc ().handleParameterChange (queue)) << "id " << id;
+
+		auto b = block (0., 0.);
+		b->addChange (id, 0.25);
+		b->process (host.processor ());
+		expectSameSlots (engine (), *referenceEngine (44100., false),
+		                 ("id " + std::to_string (id)).c_str ());
+		EXPECT_EQ (record (), before) << "id " << id;
+	}
+
+	// A queue of one of its own ids without points is handled and changes nothing.
+	ParameterValueQueue empty (kThresholdId);
+	EXPECT_TRUE (proc ().handleParameterChange (empty));
+	expectSameSlots (engine (), *referenceEngine (44100., false), "empty queue");
+	EXPECT_EQ (record (), before);
+}
+
+TEST_F (CompressorProcessor, SilenceFlagsPassWithoutEngineOrMeters)
+{
+	struct Case
+	{
+		const char* name;
+		uint64 flags;
+		bool inPlace;
+		int32 sampleSize;
+	} cases[] = {
+	    {"left flagged, separate buffers", 1, false, kSample32},
+	    {"both flagged, separate buffers", 3, false, kSample32},
+	    {"left flagged, in place", 1, true, kSample32},
+	    {"left flagged, 64-bit", 1, false, kSample64},
+	    {"a bit beyond the channels", 1ull << 40, false, kSample32},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.start (44100., c.sampleSize);
+		AudioBlock b (fresh.component (), kBlock, c.sampleSize);
+		b.fill (0, 0.5);
+		b.fill (1, -0.5);
+		b.fillOutputs (0.7);
+		if (c.inPlace)
+			b.processInPlace ();
+		b.data.inputs[0].silenceFlags = c.flags;
+		b.data.outputs[0].silenceFlags = 0;
+
+		EXPECT_EQ (b.process (fresh.processor ()), kResultOk);
+		EXPECT_EQ (b.data.outputs[0].silenceFlags, c.flags);
+		for (int32 ch = 0; ch < 2; ++ch)
+		{
+			const double expected = c.inPlace ? (ch == 0 ? 0.5 : -0.5) : 0.;
+			for (int32 i : {0, kBlock - 1})
+			{
+				const double sample =
+				    c.sampleSize == kSample32 ? b.out (ch)[i] : b.out64 (ch)[i];
+				EXPECT_EQ (sample, expected) << "channel " << ch << ", sample " << i;
+			}
+		}
+		EXPECT_TRUE (b.outputPoints ().empty ());
+		EXPECT_EQ (engineOf (fresh).getMeter (1), 0.) << "the engine ran";
+	}
+}
+
+TEST_F (CompressorProcessor, ZeroFillAndCopyCoverTheBlockExactly)
+{
+	// Output channels lie at the start of guard buffers twice the block's
+	// length; nothing past the block may be touched, whatever sample size the
+	// set-up announced.
+	struct Case
+	{
+		const char* name;
+		int32 setupSize, blockSize;
+		bool silence; // else bypass
+	} cases[] = {
+	    {"silence, 32-bit", kSample32, kSample32, true},
+	    {"silence, 64-bit block after a 32-bit set-up", kSample32, kSample64, true},
+	    {"silence, 32-bit block after a 64-bit set-up", kSample64, kSample32, true},
+	    {"bypass, 64-bit block after a 32-bit set-up", kSample32, kSample64, false},
+	    {"bypass, 32-bit block after a 64-bit set-up", kSample64, kSample32, false},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.start (44100., c.setupSize);
+		AudioBlock b (fresh.component (), kBlock, c.blockSize);
+		b.fill (0, 0.25);
+		b.fill (1, 0.25);
+		if (c.silence)
+			b.data.inputs[0].silenceFlags = 3;
+		else
+			b.addChange (kBypassId, 1.);
+
+		std::vector<float> guard32[2];
+		std::vector<double> guard64[2];
+		for (int32 ch = 0; ch < 2; ++ch)
+		{
+			guard32[ch].assign (2 * kBlock, 0.7f);
+			guard64[ch].assign (2 * kBlock, 0.7);
+			if (c.blockSize == kSample32)
+				b.data.outputs[0].channelBuffers32[ch] = guard32[ch].data ();
+			else
+				b.data.outputs[0].channelBuffers64[ch] = guard64[ch].data ();
+		}
+		b.process (fresh.processor ());
+
+		const double inside = c.silence ? 0. : 0.25;
+		for (int32 ch = 0; ch < 2; ++ch)
+		{
+			for (int32 i = 0; i < 2 * kBlock; ++i)
+			{
+				const double sample =
+				    c.blockSize == kSample32 ? guard32[ch][i] : guard64[ch][i];
+				const double expected = i < kBlock ? inside : (c.blockSize == kSample32 ? 0.7f : 0.7);
+				ASSERT_EQ (sample, expected) << "channel " << ch << ", sample " << i;
+			}
+		}
+	}
+}
+
+TEST_F (CompressorProcessor, MetersDoNotFallDuringSilenceFlags)
+{
+	constexpr int32 n = 441;
+	auto loud = block (1., 1., n);
+	loud->process (host.processor ());
+
+	auto silent = block (0., 0., n);
+	silent->data.inputs[0].silenceFlags = 3;
+	for (int i = 0; i < 3; ++i)
+		silent->process (host.processor ());
+
+	auto quiet = block (0., 0., n);
+	quiet->process (host.processor ());
+	EXPECT_EQ (quiet->outputValue (kIn1Id), meterAfter ({1.f, 0.f}, n));
+	EXPECT_FLOAT_EQ (quiet->outputValue (kIn1Id), 0.99666667f);
+}
+
+TEST_F (CompressorProcessor, WithoutOutputChangesTheMetersDoNotAdvance)
+{
+	constexpr int32 n = 441;
+	auto loud = block (1., 1., n);
+	loud->process (host.processor ());
+
+	auto unmetered = block (0., 0., n);
+	unmetered->data.outputParameterChanges = nullptr;
+	unmetered->process (host.processor ());
+
+	auto quiet = block (0., 0., n);
+	quiet->process (host.processor ());
+	EXPECT_EQ (quiet->outputValue (kIn1Id), meterAfter ({1.f, 0.f}, n));
+}
+
+TEST_F (CompressorProcessor, SevenMeterValuesInOrder)
+{
+	struct Case
+	{
+		const char* name;
+		double left, right;
+	} cases[] = {{"left louder", 0.5, -0.25}, {"right louder", 0.125, -0.75}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.start ();
+		AudioBlock b (fresh.component (), kBlock);
+		b.fill (0, c.left);
+		b.fill (1, c.right);
+		b.process (fresh.processor ());
+
+		const auto points = b.outputPoints ();
+		EXPECT_EQ (idsOf (points), kCompressorMeterIds);
+		for (const auto& point : points)
+			EXPECT_EQ (point.sampleOffset, 0) << "id " << point.id;
+
+		const Compressor& e = engineOf (fresh);
+		const double in1 = meterAfter ({static_cast<float> (e.getMeter (1))}, kBlock);
+		const double in2 = meterAfter ({static_cast<float> (e.getMeter (2))}, kBlock);
+		const double out1 = meterAfter ({static_cast<float> (e.getMeter (3))}, kBlock);
+		const double out2 = meterAfter ({static_cast<float> (e.getMeter (4))}, kBlock);
+		EXPECT_EQ (in1, meterAfter ({static_cast<float> (std::fabs (c.left))}, kBlock));
+		const std::vector<double> expected = {
+		    in1, in2, std::max (in1, in2), out1, out2, std::max (out1, out2), e.getMeter (0)};
+		for (size_t i = 0; i < points.size () && i < expected.size (); ++i)
+			EXPECT_EQ (points[i].value, expected[i]) << "id " << points[i].id;
+	}
+}
+
+TEST_F (CompressorProcessor, FirstZeroBlockOfEveryActivationReadsTheFloor)
+{
+	for (int activation = 0; activation < 2; ++activation)
+	{
+		SCOPED_TRACE (activation == 0 ? "first activation" : "second activation");
+		auto zeros = block (0., 0.);
+		zeros->process (host.processor ());
+		const auto points = zeros->outputPoints ();
+		ASSERT_EQ (points.size (), 7u);
+		for (size_t i = 0; i < 6; ++i)
+			EXPECT_EQ (points[i].value, -1.3333334f) << "id " << points[i].id;
+		EXPECT_EQ (points[6].value, 1.);
+
+		auto loud = block (1., 1.);
+		loud->process (host.processor ());
+		host.activate (false);
+		host.activate (true);
+	}
+}
+
+TEST_F (CompressorProcessor, Bypass)
+{
+	struct Case
+	{
+		const char* name;
+		bool inPlace;
+	} cases[] = {{"separate buffers", false}, {"in place", true}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.start ();
+		AudioBlock processed (fresh.component (), kBlock);
+		processed.fill (0, 0.5);
+		processed.fill (1, -0.5);
+		processed.process (fresh.processor ());
+
+		AudioBlock bypassed (fresh.component (), kBlock);
+		for (int32 i = 0; i < kBlock; ++i)
+		{
+			bypassed.in (0)[i] = 0.25f * std::sin (0.1f * i);
+			bypassed.in (1)[i] = -0.125f;
+		}
+		bypassed.fillOutputs (0.7);
+		if (c.inPlace)
+			bypassed.processInPlace ();
+		const std::vector<float> left (bypassed.in (0), bypassed.in (0) + kBlock);
+		bypassed.addChange (kBypassId, 1.);
+		// Changes reach the engine in bypass too.
+		bypassed.addChange (kThresholdId, 0.3);
+		bypassed.process (fresh.processor ());
+
+		for (int32 i = 0; i < kBlock; ++i)
+		{
+			ASSERT_EQ (bypassed.out (0)[i], left[i]) << "sample " << i;
+			ASSERT_EQ (bypassed.out (1)[i], -0.125f) << "sample " << i;
+		}
+		// The engine did not run; the meters repeat its readings of the last block.
+		EXPECT_EQ (engineOf (fresh).getMeter (1), 0.5);
+		const auto before = processed.outputPoints ();
+		const auto after = bypassed.outputPoints ();
+		ASSERT_EQ (idsOf (after), kCompressorMeterIds);
+		for (size_t i = 0; i < after.size (); ++i)
+			EXPECT_EQ (after[i].value, before[i].value) << "id " << after[i].id;
+
+		auto expected = referenceEngine (44100., false);
+		expected->setParameter (1, 0.3);
+		expectSameSlots (engineOf (fresh), *expected, c.name);
+	}
+}
+
+TEST_F (CompressorProcessor, BlockWithoutBusesStillTakesParameterChanges)
+{
+	struct Case
+	{
+		const char* name;
+		int32 numInputs, numOutputs;
+	} cases[] = {{"no input bus", 0, 1}, {"no output bus", 1, 0}, {"no bus", 0, 0}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.start ();
+		AudioBlock b (fresh.component (), kBlock);
+		b.fill (0, 0.5);
+		b.fillOutputs (0.7);
+		b.addChange (kThresholdId, 0.3);
+		const int32 inputs = b.data.numInputs, outputs = b.data.numOutputs;
+		b.data.numInputs = c.numInputs;
+		b.data.numOutputs = c.numOutputs;
+		EXPECT_EQ (b.process (fresh.processor ()), kResultOk);
+		b.data.numInputs = inputs;
+		b.data.numOutputs = outputs;
+
+		EXPECT_EQ (floatField (saveState (fresh.component ()), 4), 0.3f);
+		auto expected = referenceEngine (44100., false);
+		expected->setParameter (1, 0.3);
+		expectSameSlots (engineOf (fresh), *expected, c.name);
+		EXPECT_EQ (b.out (0)[0], 0.7f);
+		EXPECT_TRUE (b.outputPoints ().empty ());
+	}
+}
+
+TEST_F (CompressorProcessor, ChannelsAndSampleSizes)
+{
+	// The engine compresses the first channel (mono) or the first two; wider
+	// buses pass their further channels through.
+	struct Case
+	{
+		const char* name;
+		SpeakerArrangement arrangement;
+		int32 setupSize, blockSize;
+		bool inPlace;
+	} cases[] = {
+	    {"mono", SpeakerArr::kMono, kSample32, kSample32, false},
+	    {"stereo", SpeakerArr::kStereo, kSample32, kSample32, false},
+	    {"stereo in place", SpeakerArr::kStereo, kSample32, kSample32, true},
+	    {"stereo, 64-bit", SpeakerArr::kStereo, kSample64, kSample64, false},
+	    {"stereo, 64-bit block after a 32-bit set-up", SpeakerArr::kStereo, kSample32, kSample64, false},
+	    {"mono, 64-bit", SpeakerArr::kMono, kSample64, kSample64, false},
+	    {"5.1", SpeakerArr::k51, kSample32, kSample32, false},
+	    {"5.1 in place", SpeakerArr::k51, kSample32, kSample32, true},
+	    {"5.1, 64-bit", SpeakerArr::k51, kSample64, kSample64, false},
+	    {"no channels", SpeakerArr::kEmpty, kSample32, kSample32, false},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		ProcessorHost fresh (ZKSProc::createInstance);
+		fresh.initialize ();
+		ASSERT_EQ (fresh.arrange ({c.arrangement}, {c.arrangement}), kResultTrue);
+		fresh.setup (44100., c.setupSize);
+		fresh.activate ();
+
+		const int32 channels = SpeakerArr::getChannelCount (c.arrangement);
+		AudioBlock b (fresh.component (), kBlock, c.blockSize);
+		ASSERT_EQ (b.data.inputs[0].numChannels, channels);
+		const bool is32 = c.blockSize == kSample32;
+		std::vector<std::vector<double>> input (channels, std::vector<double> (kBlock));
+		for (int32 ch = 0; ch < channels; ++ch)
+		{
+			for (int32 i = 0; i < kBlock; ++i)
+			{
+				input[ch][i] = (ch + 1) * 0.15 * std::sin (0.05 * (i + 1) * (ch + 1));
+				if (is32)
+					b.in (ch)[i] = static_cast<float> (input[ch][i]);
+				else
+					b.in64 (ch)[i] = input[ch][i];
+			}
+		}
+		b.fillOutputs (0.7);
+		if (c.inPlace)
+			b.processInPlace ();
+		EXPECT_EQ (b.process (fresh.processor ()), kResultOk);
+		if (channels == 0)
+		{
+			// Nothing to read or write; the engine does not run.
+			EXPECT_EQ (engineOf (fresh).getMeter (1), 0.);
+			continue;
+		}
+
+		// The reference engine gets the same block.
+		auto reference = referenceEngine (44100., false);
+		const int32 engineChannels = channels == 1 ? 1 : 2;
+		std::vector<std::vector<float>> in32 (2, std::vector<float> (kBlock)), out32 = in32;
+		std::vector<std::vector<double>> in64 (2, std::vector<double> (kBlock)), out64 = in64;
+		for (int32 ch = 0; ch < engineChannels; ++ch)
+		{
+			for (int32 i = 0; i < kBlock; ++i)
+			{
+				in32[ch][i] = static_cast<float> (input[ch][i]);
+				in64[ch][i] = input[ch][i];
+			}
+		}
+		const float* ins32[] = {in32[0].data (), in32[1].data ()};
+		float* outs32[] = {out32[0].data (), out32[1].data ()};
+		const double* ins64[] = {in64[0].data (), in64[1].data ()};
+		double* outs64[] = {out64[0].data (), out64[1].data ()};
+		if (is32)
+			reference->process32 (engineChannels, kBlock, ins32, outs32, false, nullptr);
+		else
+			reference->process64 (engineChannels, kBlock, ins64, outs64, false, nullptr);
+
+		for (int32 ch = 0; ch < channels; ++ch)
+		{
+			for (int32 i = 0; i < kBlock; ++i)
+			{
+				double expected;
+				if (ch < engineChannels)
+					expected = is32 ? out32[ch][i] : out64[ch][i];
+				else
+					expected = is32 ? static_cast<float> (input[ch][i]) : input[ch][i];
+				const double actual = is32 ? b.out (ch)[i] : b.out64 (ch)[i];
+				ASSERT_EQ (actual, expected) << "channel " << ch << ", sample " << i;
+			}
+		}
+		EXPECT_EQ (b.data.outputs[0].silenceFlags, 0u);
+	}
+}
+
+TEST (CompressorProcessorInactive, ProcessPassesAudioThroughAndSendsNoMeters)
+{
+	ProcessorHost host (ZKSProc::createInstance);
+	host.initialize ();
+	host.setup (44100.);
+
+	AudioBlock b (host.component (), kBlock);
+	b.fill (0, 0.5);
+	b.fill (1, -0.25);
+	b.fillOutputs (0.7);
+	b.addChange (kThresholdId, 0.3);
+	EXPECT_EQ (b.process (host.processor ()), kResultOk);
+	EXPECT_EQ (b.out (0)[kBlock - 1], 0.5f);
+	EXPECT_EQ (b.out (1)[0], -0.25f);
+	EXPECT_TRUE (b.outputPoints ().empty ());
+	EXPECT_EQ (floatField (saveState (host.component ()), 4), 0.3f);
+
+	// The stored change reaches the engine at activation.
+	host.activate ();
+	auto expected = referenceEngine (44100., false);
+	expected->setParameter (1, 0.3f);
+	expectSameSlots (engineOf (host), *expected, "after activation");
+}
+
+} // namespace
+} // namespace Test
+} // namespace Vst
+} // namespace Steinberg
