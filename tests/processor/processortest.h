@@ -6,6 +6,7 @@
 #include "peakmeter.h"
 #include "testhost.h"
 #include "valuehelpers.h"
+#include "zkpproc.h"
 #include "zksproc.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct ProcessorClass
 
 static const ProcessorClass kProcessorClasses[] = {
 	{"ZKSProc", ZKSProc::createInstance, ZKSContrUID, false, false},
+	{"ZKPProc", ZKPProc::createInstance, ZKPContrUID, false, true},
 };
 
 // Normalised defaults of a new processor.

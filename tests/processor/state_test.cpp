@@ -118,7 +118,8 @@ TEST (ComponentState, RoundTripBetweenInstancesAndVariants)
 
 TEST (ComponentState, IntegerFieldRules)
 {
-	// bypass counts only when positive, knee and auto release when not 0.
+	// bypass counts only when positive, knee and auto release when not 0, and
+	// dryOn/wetOn unmute when not 0.
 	struct Case
 	{
 		const char* name;
@@ -129,11 +130,13 @@ TEST (ComponentState, IntegerFieldRules)
 	    {"bypass -1", 0, -1, 0},        {"bypass 2", 0, 2, 1},
 	    {"knee -1", 16, -1, 1},         {"knee 2", 16, 2, 1},
 	    {"auto release -1", 28, -1, 1}, {"auto release 0", 28, 0, 0},
+	    {"dryOn -1", 40, -1, 1},        {"dryOn 2", 40, 2, 1},
+	    {"dryOn 0", 40, 0, 0},          {"wetOn 0", 44, 0, 0},
 	};
 	for (const auto& c : cases)
 	{
-		ProcessorHost host (ZKSProc::createInstance);
-		auto record = kCompressorRecord;
+		ProcessorHost host (ZKPProc::createInstance);
+		auto record = concat (kCompressorRecord, kParallelTail);
 		setIntField (record, c.offset, c.value);
 		ASSERT_EQ (loadState (host.component (), record), kResultOk) << c.name;
 		EXPECT_EQ (intField (saveState (host.component ()), c.offset), c.saved) << c.name;
@@ -158,6 +161,12 @@ TEST (ComponentState, ShortAndLongRecords)
 	    {ZKSProc::createInstance, "compressor, 32 bytes", 32, false, kResultOk, 8},
 	    {ZKSProc::createInstance, "compressor, 33 bytes", 33, true, kResultOk, 8},
 	    {ZKSProc::createInstance, "compressor, a parallel record", 48, true, kResultOk, 8},
+	    {ZKPProc::createInstance, "parallel, 31 bytes", 31, true, kResultFalse, 0},
+	    {ZKPProc::createInstance, "parallel, a compressor record", 32, false, kResultFalse, 8},
+	    {ZKPProc::createInstance, "parallel, 40 bytes", 40, true, kResultFalse, 8},
+	    {ZKPProc::createInstance, "parallel, 47 bytes", 47, true, kResultFalse, 8},
+	    {ZKPProc::createInstance, "parallel, 48 bytes", 48, true, kResultOk, 12},
+	    {ZKPProc::createInstance, "parallel, 49 bytes", 49, true, kResultOk, 12},
 	};
 	for (const auto& c : cases)
 	{
@@ -224,14 +233,16 @@ TEST (ComponentState, LoadedValuesReachTheEngine)
 
 TEST (ComponentState, ChangesInTheBlockWinOverTheLoadedValues)
 {
-	ProcessorHost host (ZKSProc::createInstance);
+	ProcessorHost host (ZKPProc::createInstance);
 	host.start ();
-	ASSERT_EQ (loadState (host.component (), changedRecord (false)), kResultOk);
+	ASSERT_EQ (loadState (host.component (), changedRecord (true)), kResultOk);
 	AudioBlock b (host.component (), 16);
+	b.addChange (kDryId, 0.7);
 	b.addChange (kThresholdId, 0.8);
 	b.process (host.processor ());
 
-	auto expected = changedEngine (false);
+	auto expected = changedEngine (true);
+	expected->setParameter (16, levelGain (0.7f));
 	expected->setParameter (1, 0.8);
 	expectSameSlots (engineOf (host), *expected, "first block after the load");
 }

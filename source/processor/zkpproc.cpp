@@ -1,0 +1,205 @@
+#include "zkpproc.h"
+
+#include "classids.h"
+#include "parameterids.h"
+#include "processorstate.h"
+#include "valuehelpers.h"
+
+#include <new>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+constexpr float kDefaultLevel = 0.9f; // -6 dB on the -60..0 dB scale
+constexpr float kLevelMinDb = -60.f;
+constexpr float kLevelMaxDb = 0.f;
+
+// Computed from the stored float, so a change and a later push give one gain.
+double levelGain (float level)
+{
+	return normalisedDbToGain (level, kLevelMinDb, kLevelMaxDb);
+}
+
+// Unlike the compressor's switches, a mute is on at exactly the middle.
+bool muteOn (ParamValue value)
+{
+	return value >= 0.5;
+}
+
+double onFactor (bool muted)
+{
+	return muted ? 0.0 : 1.0;
+}
+
+} // namespace
+
+//------------------------------------------------------------------------
+ZKPProc::ZKPProc ()
+: dry (kDefaultLevel)
+, wet (kDefaultLevel)
+{
+	setControllerClass (ZKPContrUID);
+}
+
+ZKPProc::~ZKPProc () = default;
+
+FUnknown* ZKPProc::createInstance (void* /*context*/)
+{
+	return static_cast<IAudioProcessor*> (new (std::nothrow) ZKPProc);
+}
+
+//------------------------------------------------------------------------
+tresult PLUGIN_API ZKPProc::setActive (TBool state)
+{
+	dryL.reset ();
+	dryR.reset ();
+	wetL.reset ();
+	wetR.reset ();
+
+	const tresult result = ZKSProc::setActive (state);
+	if (!state || !engine)
+		return result;
+
+	const auto sampleRate = static_cast<float> (processSetup.sampleRate);
+	dryL.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
+	dryR.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
+	wetL.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
+	wetR.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
+	if (!dryL || !dryR || !wetL || !wetR)
+	{
+		ZKPProc::setActive (false);
+		return kOutOfMemory;
+	}
+
+	// Mixing, levels and mutes are in force before the first block.
+	engine->setMixEnabled (true);
+	applyParameters ();
+	return result;
+}
+
+//------------------------------------------------------------------------
+bool ZKPProc::handleParameterChange (IParamValueQueue& queue)
+{
+	if (ZKSProc::handleParameterChange (queue))
+		return true;
+
+	const int32 numPoints = queue.getPointCount ();
+	const ParamID id = queue.getParameterId ();
+	if (id != kDryId && id != kWetId && id != kDryMuteId && id != kWetMuteId)
+		return false;
+
+	int32 sampleOffset = 0;
+	ParamValue value = 0.;
+	if (numPoints <= 0 || queue.getPoint (numPoints - 1, sampleOffset, value) != kResultOk)
+		return true;
+
+	switch (id)
+	{
+		case kDryId:
+		{
+			const auto level = static_cast<float> (value);
+			dry.store (level, std::memory_order_relaxed);
+			setSlot (kSlotDryGain, levelGain (level));
+			break;
+		}
+		case kWetId:
+		{
+			const auto level = static_cast<float> (value);
+			wet.store (level, std::memory_order_relaxed);
+			setSlot (kSlotWetGain, levelGain (level));
+			break;
+		}
+		case kDryMuteId:
+			dryMute.store (muteOn (value), std::memory_order_relaxed);
+			setSlot (kSlotDryOn, onFactor (muteOn (value)));
+			break;
+		case kWetMuteId:
+			wetMute.store (muteOn (value), std::memory_order_relaxed);
+			setSlot (kSlotWetOn, onFactor (muteOn (value)));
+			break;
+	}
+	return true;
+}
+
+void ZKPProc::applyParameters ()
+{
+	ZKSProc::applyParameters ();
+	setSlot (kSlotDryGain, levelGain (dry.load (std::memory_order_relaxed)));
+	setSlot (kSlotWetGain, levelGain (wet.load (std::memory_order_relaxed)));
+	setSlot (kSlotDryOn, onFactor (dryMute.load (std::memory_order_relaxed)));
+	setSlot (kSlotWetOn, onFactor (wetMute.load (std::memory_order_relaxed)));
+}
+
+void ZKPProc::sendMeters (IParameterChanges& changes, int32 numSamples)
+{
+	ZKSProc::sendMeters (changes, numSamples);
+
+	// The larger-of-two readings compare the ballistic readings, not the peaks.
+	const double dryLeft = meterReading (*dryL, kMeterDryL, numSamples);
+	const double dryRight = meterReading (*dryR, kMeterDryR, numSamples);
+	sendMeterValue (changes, kDry1Id, dryLeft);
+	sendMeterValue (changes, kDry2Id, dryRight);
+	sendMeterValue (changes, kDryScreenId, dryRight > dryLeft ? dryRight : dryLeft);
+
+	const double wetLeft = meterReading (*wetL, kMeterWetL, numSamples);
+	const double wetRight = meterReading (*wetR, kMeterWetR, numSamples);
+	sendMeterValue (changes, kWet1Id, wetLeft);
+	sendMeterValue (changes, kWet2Id, wetRight);
+	sendMeterValue (changes, kWetScreenId, wetRight > wetLeft ? wetRight : wetLeft);
+}
+
+//------------------------------------------------------------------------
+tresult PLUGIN_API ZKPProc::process (ProcessData& data)
+{
+	return processBlock (*this, data, false);
+}
+
+//------------------------------------------------------------------------
+void ZKPProc::storeParallelFields (const ProcessorState& record)
+{
+	dry.store (record.dry, std::memory_order_relaxed);
+	wet.store (record.wet, std::memory_order_relaxed);
+	dryMute.store (record.dryOn == 0, std::memory_order_relaxed);
+	wetMute.store (record.wetOn == 0, std::memory_order_relaxed);
+}
+
+tresult PLUGIN_API ZKPProc::getState (IBStream* state)
+{
+	if (!state)
+		return kResultFalse;
+	IBStreamer streamer (state, kLittleEndian);
+	writeState (streamer);
+
+	ProcessorState record;
+	record.dry = dry.load (std::memory_order_relaxed);
+	record.wet = wet.load (std::memory_order_relaxed);
+	record.dryOn = dryMute.load (std::memory_order_relaxed) ? 0 : 1;
+	record.wetOn = wetMute.load (std::memory_order_relaxed) ? 0 : 1;
+	record.writeParallelFields (streamer);
+	return kResultOk;
+}
+
+tresult PLUGIN_API ZKPProc::setState (IBStream* state)
+{
+	if (!state)
+		return kResultFalse;
+	IBStreamer streamer (state, kLittleEndian);
+
+	// The compressor's eight fields load on their own; the parallel four only
+	// all together. The flag is published after every value that loads.
+	ProcessorState record;
+	if (!record.readCompressorFields (streamer))
+		return kResultFalse;
+	const bool parallelRead = record.readParallelFields (streamer);
+
+	storeCompressorFields (record);
+	if (parallelRead)
+		storeParallelFields (record);
+	stateLoaded.store (true, std::memory_order_release);
+	return parallelRead ? kResultOk : kResultFalse;
+}
+
+} // namespace Vst
+} // namespace Steinberg
