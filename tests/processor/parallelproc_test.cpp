@@ -14,7 +14,7 @@ constexpr int32 kBlock = 256;
 
 TEST (ParallelProcessor, ActivationSwitchesMixingOnWithTheStoredLevels)
 {
-	for (CreateFunction create : {ZKPProc::createInstance})
+	for (CreateFunction create : {ZKPProc::createInstance, ZKPSCProc::createInstance})
 	{
 		ProcessorHost host (create);
 		host.start ();
@@ -52,7 +52,7 @@ TEST (ParallelProcessor, LevelsAndMutes)
 	    {"bypass at exactly 0.5 stays off", kBypassId, 0.5, -1, 0., 0, true, 0},
 	    {"compressor ids still reach their slots", kRatioId, 0.5, 2, 0.5, 8, false, 0.5f},
 	};
-	for (CreateFunction create : {ZKPProc::createInstance})
+	for (CreateFunction create : {ZKPProc::createInstance, ZKPSCProc::createInstance})
 	{
 		for (const auto& c : cases)
 		{

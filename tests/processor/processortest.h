@@ -7,7 +7,9 @@
 #include "testhost.h"
 #include "valuehelpers.h"
 #include "zkpproc.h"
+#include "zkpscproc.h"
 #include "zksproc.h"
+#include "zksscproc.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,9 @@ struct ProcessorClass
 
 static const ProcessorClass kProcessorClasses[] = {
 	{"ZKSProc", ZKSProc::createInstance, ZKSContrUID, false, false},
+	{"ZKSSCProc", ZKSSCProc::createInstance, ZKSContrUID, true, false},
 	{"ZKPProc", ZKPProc::createInstance, ZKPContrUID, false, true},
+	{"ZKPSCProc", ZKPSCProc::createInstance, ZKPContrUID, true, true},
 };
 
 // Normalised defaults of a new processor.
