@@ -32,8 +32,8 @@ public:
 
 	// The three steps in which the processor classes differ. They are not
 	// virtual: a derived class hides them with namesakes that call these first.
-	// Each runs only while the processor is active, but for handleParameterChange
-	// and applyParameters, which keep the values stored when no engine exists.
+	// sendMeters needs the engine and the meters (an active processor); the other
+	// two only store the values while there is no engine.
 
 	// Stores and forwards the queue's last point; true when the id is one of 100..107.
 	bool handleParameterChange (IParamValueQueue& queue);
