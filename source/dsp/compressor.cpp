@@ -8,32 +8,6 @@ namespace Vst {
 
 namespace {
 
-// Slot numbers of setParameter.
-enum Slot : int32_t
-{
-	kReductionMeterSlot = 0,
-	kThresholdSlot = 1,
-	kSlopeSlot = 2,
-	kKneeSlot = 3,
-	kMakeupSlot = 4,
-	kAutoMakeupSlot = 5,
-	kAttackSlot = 6,
-	kAutoAttackSlot = 7,
-	kReleaseSlot = 8,
-	kAutoReleaseSlot = 9,
-	kUnusedSlot = 10,
-	kAutoAttackMaxSlot = 11,
-	kAutoReleaseMaxSlot = 12,
-	kCrestSlot = 13,
-	kMakeupAverageSlot = 14,
-	kCeilingSlot = 15,
-	kDryGainSlot = 16,
-	kWetGainSlot = 17,
-	kDryOnSlot = 18,
-	kWetOnSlot = 19,
-	kNumSlots = 20,
-};
-
 constexpr double kEpsilon = 1e-6; // -120 dB on the detector, squared or not
 constexpr double kAttackMinTime = 0.0001;
 constexpr double kAttackMaxTime = 0.2;
@@ -124,36 +98,36 @@ Compressor::Compressor (double sampleRate)
 		double x = 0.0;
 		switch (slot)
 		{
-			case kReductionMeterSlot:
-			case kKneeSlot:
-			case kAutoMakeupSlot:
-			case kAutoAttackSlot:
-			case kAutoReleaseSlot:
-			case kCeilingSlot:
-			case kDryOnSlot:
-			case kWetOnSlot: x = 1.0; break;
-			case kThresholdSlot:
-			case kSlopeSlot:
-			case kMakeupSlot: x = 0.0; break;
-			case kUnusedSlot:
-			case kDryGainSlot:
-			case kWetGainSlot: x = 0.5; break;
-			case kAttackSlot:
+			case kSlotReductionMeter:
+			case kSlotKnee:
+			case kSlotAutoMakeup:
+			case kSlotAutoAttack:
+			case kSlotAutoRelease:
+			case kSlotCeiling:
+			case kSlotDryOn:
+			case kSlotWetOn: x = 1.0; break;
+			case kSlotThreshold:
+			case kSlotRatio:
+			case kSlotMakeup: x = 0.0; break;
+			case kSlotUnused:
+			case kSlotDryGain:
+			case kSlotWetGain: x = 0.5; break;
+			case kSlotAttack:
 				x = logScaleInverse (kDefaultAttackTime, attackMinTime, attackMaxTime);
 				break;
-			case kReleaseSlot:
+			case kSlotRelease:
 				x = logScaleInverse (kDefaultReleaseTime, releaseMinTime, releaseMaxTime);
 				break;
-			case kAutoAttackMaxSlot:
+			case kSlotAutoAttackMax:
 				x = logScaleInverse (kDefaultAutoAttackMaxTime, attackMinTime, attackMaxTime);
 				break;
-			case kAutoReleaseMaxSlot:
+			case kSlotAutoReleaseMax:
 				x = logScaleInverse (kDefaultAutoReleaseMaxTime, releaseMinTime, releaseMaxTime);
 				break;
-			case kCrestSlot:
+			case kSlotCrest:
 				x = logScaleInverse (kDefaultCrestTime, crestMinTime, crestMaxTime);
 				break;
-			case kMakeupAverageSlot:
+			case kSlotMakeupAverage:
 				x = logScaleInverse (kDefaultMakeupAverageTime, makeupAverageMinTime,
 				                     makeupAverageMaxTime);
 				break;
@@ -182,40 +156,40 @@ void Compressor::setParameter (int32_t slot, double x)
 {
 	switch (slot)
 	{
-		case kReductionMeterSlot: reductionMeterOn = isOn (x); break;
-		case kThresholdSlot:
+		case kSlotReductionMeter: reductionMeterOn = isOn (x); break;
+		case kSlotThreshold:
 			thresholdTarget = belsToLn ((1.0 - x) * dbRange / -kDbPerDecade);
 			break;
-		case kSlopeSlot: slope = x; break;
-		case kKneeSlot: kneeOn = isOn (x); break;
-		case kMakeupSlot: makeupTarget = belsToLn (x * dbRange / kDbPerDecade); break;
-		case kAutoMakeupSlot: autoMakeup = isOn (x); break;
-		case kAttackSlot:
+		case kSlotRatio: slope = x; break;
+		case kSlotKnee: kneeOn = isOn (x); break;
+		case kSlotMakeup: makeupTarget = belsToLn (x * dbRange / kDbPerDecade); break;
+		case kSlotAutoMakeup: autoMakeup = isOn (x); break;
+		case kSlotAttack:
 			attackTime = logScale (x, attackMinTime, attackMaxTime);
 			attackCoef = timeToCoef (attackTime);
 			break;
-		case kAutoAttackSlot: autoAttack = isOn (x); break;
-		case kReleaseSlot:
+		case kSlotAutoAttack: autoAttack = isOn (x); break;
+		case kSlotRelease:
 			releaseCoef = timeToCoef (logScale (x, releaseMinTime, releaseMaxTime));
 			break;
-		case kAutoReleaseSlot: autoRelease = isOn (x); break;
-		case kUnusedSlot: break;
-		case kAutoAttackMaxSlot:
+		case kSlotAutoRelease: autoRelease = isOn (x); break;
+		case kSlotUnused: break;
+		case kSlotAutoAttackMax:
 			autoAttackMaxTime = logScale (x, attackMinTime, attackMaxTime);
 			break;
-		case kAutoReleaseMaxSlot:
+		case kSlotAutoReleaseMax:
 			autoReleaseMaxTime = logScale (x, releaseMinTime, releaseMaxTime);
 			break;
-		case kCrestSlot: crestCoef = timeToCoef (logScale (x, crestMinTime, crestMaxTime)); break;
-		case kMakeupAverageSlot:
+		case kSlotCrest: crestCoef = timeToCoef (logScale (x, crestMinTime, crestMaxTime)); break;
+		case kSlotMakeupAverage:
 			makeupAverageCoef =
 			    timeToCoef (logScale (x, makeupAverageMinTime, makeupAverageMaxTime));
 			break;
-		case kCeilingSlot: ceilingOn = isOn (x); break;
-		case kDryGainSlot: dryGain = x; break;
-		case kWetGainSlot: wetGain = x; break;
-		case kDryOnSlot: dryOn = x; break;
-		case kWetOnSlot: wetOn = x; break;
+		case kSlotCeiling: ceilingOn = isOn (x); break;
+		case kSlotDryGain: dryGain = x; break;
+		case kSlotWetGain: wetGain = x; break;
+		case kSlotDryOn: dryOn = x; break;
+		case kSlotWetOn: wetOn = x; break;
 		default: break;
 	}
 }

@@ -5,6 +5,46 @@
 namespace Steinberg {
 namespace Vst {
 
+// Parameter slots of Compressor::setParameter.
+enum EngineSlot : int32_t
+{
+	kSlotReductionMeter = 0,
+	kSlotThreshold = 1,
+	kSlotRatio = 2,
+	kSlotKnee = 3,
+	kSlotMakeup = 4,
+	kSlotAutoMakeup = 5,
+	kSlotAttack = 6,
+	kSlotAutoAttack = 7,
+	kSlotRelease = 8,
+	kSlotAutoRelease = 9,
+	kSlotUnused = 10,
+	kSlotAutoAttackMax = 11,
+	kSlotAutoReleaseMax = 12,
+	kSlotCrest = 13,
+	kSlotMakeupAverage = 14,
+	kSlotCeiling = 15,
+	kSlotDryGain = 16,
+	kSlotWetGain = 17,
+	kSlotDryOn = 18,
+	kSlotWetOn = 19,
+	kNumSlots = 20,
+};
+
+// Indexes of Compressor::getMeter.
+enum EngineMeter : int32_t
+{
+	kMeterReduction = 0,
+	kMeterInL = 1,
+	kMeterInR = 2,
+	kMeterOutL = 3,
+	kMeterOutR = 4,
+	kMeterDryL = 5,
+	kMeterDryR = 6,
+	kMeterWetL = 7,
+	kMeterWetR = 8,
+};
+
 // Feed-forward compressor engine. Levels and gains are natural logarithms of
 // linear amplitude ("ln units"); times are in seconds. Plain C++: no SDK type,
 // no allocation, no lock. The owner serialises every call.

@@ -10,38 +10,6 @@
 namespace Steinberg {
 namespace Vst {
 
-// Engine slots that the processors set; the others keep the engine's defaults.
-enum EngineSlot : int32
-{
-	kSlotThreshold = 1,
-	kSlotRatio = 2,
-	kSlotKnee = 3,
-	kSlotMakeup = 4,
-	kSlotAutoMakeup = 5,
-	kSlotAttack = 6,
-	kSlotAutoAttack = 7,
-	kSlotRelease = 8,
-	kSlotAutoRelease = 9,
-	kSlotDryGain = 16,
-	kSlotWetGain = 17,
-	kSlotDryOn = 18,
-	kSlotWetOn = 19,
-};
-
-// Indexes of Compressor::getMeter.
-enum EngineMeter : int32
-{
-	kMeterReduction = 0,
-	kMeterInL = 1,
-	kMeterInR = 2,
-	kMeterOutL = 3,
-	kMeterOutR = 4,
-	kMeterDryL = 5,
-	kMeterDryR = 6,
-	kMeterWetL = 7,
-	kMeterWetR = 8,
-};
-
 // Span of every level meter, in dB.
 constexpr float kMeterRangeDb = 60.f;
 
