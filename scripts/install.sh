@@ -10,9 +10,5 @@ build=${ZK_BUILD_DIR:-$repo/build}
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target zelkovar
 
-bundle=$(find "$build/VST3" -maxdepth 2 -type d -name zelkovar.vst3 | head -n 1)
-[ -n "$bundle" ] || { echo "zelkovar.vst3 was not built" >&2; exit 1; }
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/zelkovar.vst3"
-cp -R "$bundle" "$HOME/.vst3/"
-echo "Installed $HOME/.vst3/zelkovar.vst3"
+# The install rule replaces any older copy in ~/.vst3 (ZK_VST3_INSTALL_DIR picks another folder).
+cmake --install "$build"
