@@ -220,27 +220,6 @@ protected:
 	int32 frameReferences {0};
 };
 
-// Checks a begin ... perform ... end sequence for one id; returns the last performed value.
-double expectOneEdit (const std::vector<EditRecorder::Call>& calls, ParamID id, const std::string& what)
-{
-	double last = NAN;
-	EXPECT_GE (calls.size (), 3u) << what;
-	if (calls.size () < 3)
-		return last;
-	EXPECT_EQ (calls.front ().kind, Kind::Begin) << what;
-	EXPECT_EQ (calls.back ().kind, Kind::End) << what;
-	for (size_t i = 0; i < calls.size (); ++i)
-	{
-		EXPECT_EQ (calls[i].id, id) << what << ", call " << i;
-		if (i > 0 && i + 1 < calls.size ())
-		{
-			EXPECT_EQ (calls[i].kind, Kind::Perform) << what << ", call " << i;
-			last = calls[i].value;
-		}
-	}
-	return last;
-}
-
 //------------------------------------------------------------------------
 TEST_P (Editor, OpensAtItsFixedSizeAndLeavesNothingBehind)
 {

@@ -1,5 +1,8 @@
 #include "editorhost.h"
 
+// Before Xlib, whose macros (None, Bool, ...) clash with it.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -8,6 +11,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Steinberg {
 namespace Vst {
@@ -148,6 +152,26 @@ tresult PLUGIN_API EditRecorder::endEdit (ParamID id)
 tresult PLUGIN_API EditRecorder::restartComponent (int32)
 {
 	return kResultOk;
+}
+
+double expectOneEdit (const std::vector<EditRecorder::Call>& calls, ParamID id, const std::string& what)
+{
+	double last = NAN;
+	EXPECT_GE (calls.size (), 3u) << what;
+	if (calls.size () < 3)
+		return last;
+	EXPECT_EQ (calls.front ().kind, EditRecorder::Kind::Begin) << what;
+	EXPECT_EQ (calls.back ().kind, EditRecorder::Kind::End) << what;
+	for (size_t i = 0; i < calls.size (); ++i)
+	{
+		EXPECT_EQ (calls[i].id, id) << what << ", call " << i;
+		if (i > 0 && i + 1 < calls.size ())
+		{
+			EXPECT_EQ (calls[i].kind, EditRecorder::Kind::Perform) << what << ", call " << i;
+			last = calls[i].value;
+		}
+	}
+	return last;
 }
 
 //------------------------------------------------------------------------

@@ -100,6 +100,10 @@ public:
 	REFCOUNT_METHODS (FObject)
 };
 
+// Checks that the calls are one edit of the id: begin, at least one perform, end. Returns
+// the last value performed (NaN when there is none).
+double expectOneEdit (const std::vector<EditRecorder::Call>& calls, ParamID id, const std::string& what);
+
 // An X11 window id (XID); Xlib itself stays out of this header, its macros clash with VSTGUI.
 using WindowId = unsigned long;
 
