@@ -4,7 +4,6 @@
 // Xvfb); writes a screenshot of each open editor into the build folder.
 
 #include "editorhost.h"
-#include "uidescfile.h"
 
 #include "parameterids.h"
 #include "zkpcontr.h"
@@ -25,8 +24,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <map>
+#include <type_traits>
 
 extern "C" bool ModuleEntry (void*);
 extern "C" bool ModuleExit ();
@@ -79,7 +79,6 @@ struct EditorCase
 {
 	const char* name;
 	FUnknown* (*createController) (void*);
-	const char* descriptionFile;
 	int32 width;
 	int32 height;
 };
@@ -89,8 +88,8 @@ std::ostream& operator<< (std::ostream& os, const EditorCase& c)
 	return os << c.name;
 }
 
-const EditorCase kCompressor {"ZKSEditor", &ZKSContr::createInstance, "ZKSEditor.uidesc", 372, 290};
-const EditorCase kParallel {"ZKPEditor", &ZKPContr::createInstance, "ZKPEditor.uidesc", 568, 290};
+const EditorCase kCompressor {"ZKSEditor", &ZKSContr::createInstance, 372, 290};
+const EditorCase kParallel {"ZKPEditor", &ZKPContr::createInstance, 568, 290};
 
 // One controller with its host objects, an X11 window, and the editor opened in it.
 class Editor : public ::testing::TestWithParam<EditorCase>

@@ -22,7 +22,6 @@ using namespace std::chrono;
 //------------------------------------------------------------------------
 tresult PLUGIN_API HostFrame::resizeView (IPlugView* view, ViewRect* newSize)
 {
-	++resizeRequests;
 	if (!view || !newSize)
 		return kInvalidArgument;
 	// A host resizes its window, then tells the view.

@@ -42,7 +42,6 @@ public:
 
 	size_t eventHandlerCount () const { return eventHandlers.size (); }
 	size_t timerCount () const { return timers.size (); }
-	int resizeRequests {0};
 
 	OBJ_METHODS (HostFrame, FObject)
 	DEFINE_INTERFACES
