@@ -233,7 +233,7 @@ std::vector<WindowId> X11Session::children (WindowId window)
 
 void X11Session::embed (WindowId client, WindowId embedder)
 {
-	// XEmbed protocol messages (freedesktop.org XEmbed specification, version 0).
+	// Message codes of the freedesktop.org XEmbed protocol, version 0.
 	enum : long
 	{
 		kEmbeddedNotify = 0,
