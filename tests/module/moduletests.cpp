@@ -157,8 +157,10 @@ void expectClassRecords (IPluginFactory* factory)
 	                             reinterpret_cast<void**> (&created)) != kResultOk)
 		return ::testing::AssertionFailure () << record.name << " not created";
 	auto controller = owned (created);
-	auto host = owned (new HostApplication ());
-	if (controller->initialize (host) != kResultOk)
+	// The SDK's HostApplication is not reference counted (release does nothing): its owner
+	// keeps it, here on the stack.
+	HostApplication host;
+	if (controller->initialize (&host) != kResultOk)
 		return ::testing::AssertionFailure () << record.name << " not initialised";
 	auto view = owned (controller->createView (ViewType::kEditor));
 	ViewRect size {};
@@ -249,7 +251,7 @@ TEST_F (ModuleTest, ClassIdsAreSixDistinctFixedValues)
 
 TEST_F (ModuleTest, EveryClassIsCreatedInitialisedAndTerminated)
 {
-	auto host = owned (new HostApplication ());
+	HostApplication host; // not reference counted: kept here, see editorHasItsSize
 	for (int32 i = 0; i < kRecordCount; ++i)
 	{
 		const ClassRecord& record = kRecords[i];
@@ -267,7 +269,7 @@ TEST_F (ModuleTest, EveryClassIsCreatedInitialisedAndTerminated)
 			auto audioProcessor = owned (processor);
 			FUnknownPtr<IComponent> component (audioProcessor);
 			ASSERT_TRUE (component);
-			ASSERT_EQ (component->initialize (host), kResultOk);
+			ASSERT_EQ (component->initialize (&host), kResultOk);
 
 			TUID controllerCid {};
 			ASSERT_EQ (component->getControllerClassId (controllerCid), kResultOk);
@@ -282,7 +284,7 @@ TEST_F (ModuleTest, EveryClassIsCreatedInitialisedAndTerminated)
 			                                       reinterpret_cast<void**> (&controller)),
 			           kResultOk);
 			auto editController = owned (controller);
-			ASSERT_EQ (editController->initialize (host), kResultOk);
+			ASSERT_EQ (editController->initialize (&host), kResultOk);
 			object = editController;
 		}
 		EXPECT_EQ (object->terminate (), kResultOk);

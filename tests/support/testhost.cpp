@@ -29,7 +29,7 @@ ProcessorHost::~ProcessorHost ()
 
 tresult ProcessorHost::initialize ()
 {
-	const tresult result = componentPtr->initialize (hostApplication);
+	const tresult result = componentPtr->initialize (hostApplication.get ());
 	initialized = initialized || result == kResultOk;
 	return result;
 }

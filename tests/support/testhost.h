@@ -11,6 +11,7 @@
 #include "public.sdk/source/vst/hosting/processdata.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Steinberg {
@@ -49,7 +50,8 @@ public:
 	SpeakerArrangement arrangement (BusDirection dir, int32 index);
 	BusInfo busInfo (BusDirection dir, int32 index);
 
-	IPtr<HostApplication> hostApplication {owned (new HostApplication)};
+	// Not reference counted (the SDK's release does nothing), so the host owns it outright.
+	std::unique_ptr<HostApplication> hostApplication {std::make_unique<HostApplication> ()};
 
 private:
 	IPtr<IComponent> componentPtr;
