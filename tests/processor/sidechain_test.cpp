@@ -143,6 +143,8 @@ TEST (SidechainProcessor, WithoutAUsableSidechainItMatchesThePlainProcessor)
 						sideBlock.data.inputs[1].channelBuffers32[0] = nullptr;
 					plainBlock.process (plain.processor ());
 					sideBlock.process (side.processor ());
+					// The block releases its buses by their count: give the hidden one back.
+					sideBlock.data.numInputs = 2;
 
 					for (int32 ch = 0; ch < 2; ++ch)
 						for (int32 i = 0; i < kBlock; ++i)

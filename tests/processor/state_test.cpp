@@ -218,6 +218,7 @@ TEST (ComponentState, LoadedValuesReachTheEngine)
 		active.start ();
 		ASSERT_EQ (loadState (active.component (), record), kResultOk);
 		AudioBlock b (active.component (), 16);
+		const int32 numInputs = b.data.numInputs;
 		b.data.numInputs = 0;
 		b.process (active.processor ());
 		expectSameSlots (engineOf (active), *changedEngine (pc.parallel), "next block");
@@ -227,7 +228,7 @@ TEST (ComponentState, LoadedValuesReachTheEngine)
 			b.process (active.processor ());
 			expectSameSlots (engineOf (active), *changedEngine (pc.parallel), "later block");
 		}
-		b.data.numInputs = 1;
+		b.data.numInputs = numInputs; // the block releases its buses by this count
 	}
 }
 
