@@ -8,7 +8,9 @@
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ustring.h"
 
+#include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace Steinberg {
 namespace Vst {
@@ -114,12 +116,27 @@ tresult PLUGIN_API ZKSContr::getParamStringByValue (ParamID id, ParamValue value
 tresult PLUGIN_API ZKSContr::getParamValueByString (ParamID id, TChar* string,
                                                     ParamValue& valueNormalized)
 {
-	return EditControllerEx1::getParamValueByString (id, string, valueNormalized);
+	if (!string)
+		return kResultFalse;
+	// The SDK's scan of a switch's or a meter's text converts it to UTF-8 with
+	// std::wstring_convert, which throws on a lone surrogate; no exception may reach the host.
+	try
+	{
+		return EditControllerEx1::getParamValueByString (id, string, valueNormalized);
+	}
+	catch (const std::exception&)
+	{
+		return kResultFalse;
+	}
 }
 
 //------------------------------------------------------------------------
 tresult PLUGIN_API ZKSContr::setParamNormalized (ParamID id, ParamValue value)
 {
+	// The base limits a value to 0..1 but keeps one that is no number, which a record or a host
+	// can hand over; it takes the minimum, as such a text does.
+	if (std::isnan (value))
+		value = 0.;
 	return EditControllerEx1::setParamNormalized (id, value);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -208,6 +209,31 @@ TEST_P (Controllers, ConvertTextThroughTheirParameters)
 	EXPECT_EQ (value, static_cast<double> (0.8f));
 	EXPECT_EQ (shown (kBypassId, 0.51), "On");
 	EXPECT_EQ (shown (kRatioId, 1.), "20.0:1");
+}
+
+TEST_P (Controllers, ReadNoTextThatIsMissingOrNotUtf16)
+{
+	// A lone surrogate and no number, as a host may pass on from broken input.
+	TChar loneSurrogate[] = {0xD83D, u'x', 0};
+	for (const auto& row : rowsOf (parallel ()))
+	{
+		SCOPED_TRACE (row.id);
+		ParamValue value = -1.;
+		EXPECT_EQ (controller->getParamValueByString (row.id, loneSurrogate, value), kResultFalse);
+		EXPECT_EQ (controller->getParamValueByString (row.id, nullptr, value), kResultFalse);
+		EXPECT_EQ (value, -1.);
+	}
+}
+
+TEST_P (Controllers, TakeTheMinimumForAValueThatIsNoNumber)
+{
+	for (const auto& row : rowsOf (parallel ()))
+	{
+		SCOPED_TRACE (row.id);
+		controller->setParamNormalized (row.id, 0.5);
+		EXPECT_EQ (controller->setParamNormalized (row.id, std::nan ("")), kResultOk);
+		EXPECT_EQ (controller->getParamNormalized (row.id), 0.);
+	}
 }
 
 TEST_P (Controllers, RefuseUnknownIds)
