@@ -108,6 +108,17 @@ function(zk_instrument_own_targets)
         endif()
     endforeach()
 
+    # When fuzzing, the SDK's libraries that the fuzz inputs pass through (streams, strings,
+    # parameters, the edit controller) are instrumented as well: the fuzzer follows their
+    # branches, and the sanitizers check what our inputs make them do.
+    if(ZK_FUZZ)
+        foreach(sdk_library base pluginterfaces sdk_common sdk)
+            if(TARGET ${sdk_library})
+                target_compile_options(${sdk_library} PRIVATE ${zk_sanitize_flags} ${zk_fuzz_flags})
+            endif()
+        endforeach()
+    endif()
+
     # The SDK's tools that load the instrumented bundle (the moduleinfotool after each build of
     # it, the validator in the tests) need the sanitizer runtime from the start of the process and
     # the same options, though their own code stays uninstrumented.
