@@ -1,40 +1,18 @@
 // Per-frame cost of the engine's block processing, against a floor loop of
 // the same shape that does only the two transcendental calls per frame that
 // the gain computer cannot avoid (one log, one exp).
+#include "benchsupport.h"
 #include "compressor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
 using Steinberg::Vst::Compressor;
-
-constexpr double kRate = 48000.0;
-constexpr int kBlocks = 64; // a few blocks of varied programme per iteration
-
-template <typename Sample>
-struct Programme
-{
-	explicit Programme (int frames)
-	{
-		const int total = frames * kBlocks;
-		for (auto* channel : {&left, &right})
-			channel->resize (total);
-		for (int i = 0; i < total; ++i)
-		{
-			const double envelope = 0.05 + 0.9 * std::fabs (std::sin (0.0007 * i));
-			left[i] = static_cast<Sample> (envelope * std::sin (0.031 * i));
-			right[i] = static_cast<Sample> (envelope * std::sin (0.017 * i + 1.0));
-		}
-		outLeft.resize (frames);
-		outRight.resize (frames);
-	}
-	std::vector<Sample> left, right, outLeft, outRight;
-};
+using namespace Steinberg::Vst::Bench;
 
 void configure (Compressor& engine, bool autoRelease)
 {
@@ -55,14 +33,6 @@ void run (Compressor& e, int32_t mode, int32_t n, const float* const* in, float*
 void run (Compressor& e, int32_t mode, int32_t n, const double* const* in, double* const* out)
 {
 	e.process64 (mode, n, in, out, false, nullptr);
-}
-
-void reportPerFrame (benchmark::State& state, int frames)
-{
-	state.counters["per_frame"] = benchmark::Counter (
-	    static_cast<double> (frames) * kBlocks,
-	    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-	state.SetItemsProcessed (state.iterations () * frames * kBlocks);
 }
 
 // Arguments: channels (1 or 2), automatic release (0 or 1), frames per block.
