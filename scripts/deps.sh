@@ -18,6 +18,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev libglib2.0-dev
   libgtkmm-3.0-dev libsqlite3-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 sudo_cmd=()
