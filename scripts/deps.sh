@@ -17,7 +17,8 @@ packages=(
   libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   libcairo2-dev libpango1.0-dev libfontconfig1-dev libfreetype-dev libglib2.0-dev
   libgtkmm-3.0-dev libsqlite3-dev
-  xvfb xauth
+  libx11-dev libxtst-dev xvfb xauth
+  ardour
   clang-14 libclang-rt-14-dev llvm-14
 )
 
