@@ -53,29 +53,19 @@ FUnknown* ZKPProc::createInstance (void* /*context*/)
 //------------------------------------------------------------------------
 tresult PLUGIN_API ZKPProc::setActive (TBool state)
 {
-	dryL.reset ();
-	dryR.reset ();
-	wetL.reset ();
-	wetR.reset ();
-
 	const tresult result = ZKSProc::setActive (state);
-	if (!state || !engine)
-		return result;
-
-	const auto sampleRate = static_cast<float> (processSetup.sampleRate);
-	dryL.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	dryR.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	wetL.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	wetR.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	if (!dryL || !dryR || !wetL || !wetR)
+	const bool active = state && engine;
+	if (!replaceMeters ({&dryL, &dryR, &wetL, &wetR}, active))
 	{
 		ZKPProc::setActive (false);
 		return kOutOfMemory;
 	}
-
-	// Mixing, levels and mutes are in force before the first block.
-	engine->setMixEnabled (true);
-	applyParameters ();
+	if (active)
+	{
+		// Mixing, levels and mutes are in force before the first block.
+		engine->setMixEnabled (true);
+		applyParameters ();
+	}
 	return result;
 }
 
@@ -85,14 +75,12 @@ bool ZKPProc::handleParameterChange (IParamValueQueue& queue)
 	if (ZKSProc::handleParameterChange (queue))
 		return true;
 
-	const int32 numPoints = queue.getPointCount ();
 	const ParamID id = queue.getParameterId ();
 	if (id != kDryId && id != kWetId && id != kDryMuteId && id != kWetMuteId)
 		return false;
 
-	int32 sampleOffset = 0;
 	ParamValue value = 0.;
-	if (numPoints <= 0 || queue.getPoint (numPoints - 1, sampleOffset, value) != kResultOk)
+	if (!lastPointValue (queue, value))
 		return true;
 
 	switch (id)
@@ -136,18 +124,8 @@ void ZKPProc::sendMeters (IParameterChanges& changes, int32 numSamples)
 {
 	ZKSProc::sendMeters (changes, numSamples);
 
-	// The larger-of-two readings compare the ballistic readings, not the peaks.
-	const double dryLeft = meterReading (*dryL, kMeterDryL, numSamples);
-	const double dryRight = meterReading (*dryR, kMeterDryR, numSamples);
-	sendMeterValue (changes, kDry1Id, dryLeft);
-	sendMeterValue (changes, kDry2Id, dryRight);
-	sendMeterValue (changes, kDryScreenId, dryRight > dryLeft ? dryRight : dryLeft);
-
-	const double wetLeft = meterReading (*wetL, kMeterWetL, numSamples);
-	const double wetRight = meterReading (*wetR, kMeterWetR, numSamples);
-	sendMeterValue (changes, kWet1Id, wetLeft);
-	sendMeterValue (changes, kWet2Id, wetRight);
-	sendMeterValue (changes, kWetScreenId, wetRight > wetLeft ? wetRight : wetLeft);
+	sendMeterPair (changes, numSamples, *dryL, *dryR, kMeterDryL, kDry1Id, kDry2Id, kDryScreenId);
+	sendMeterPair (changes, numSamples, *wetL, *wetR, kMeterWetL, kWet1Id, kWet2Id, kWetScreenId);
 }
 
 //------------------------------------------------------------------------

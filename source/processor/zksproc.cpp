@@ -84,41 +84,44 @@ FUnknown* ZKSProc::createInstance (void* /*context*/)
 //------------------------------------------------------------------------
 tresult PLUGIN_API ZKSProc::setActive (TBool state)
 {
-	inL.reset ();
-	inR.reset ();
-	outL.reset ();
-	outR.reset ();
-
 	const tresult result = ZKBase::setActive (state);
-	if (!state || !engine)
-		return result;
-
-	const auto sampleRate = static_cast<float> (processSetup.sampleRate);
-	inL.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	inR.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	outL.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	outR.reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
-	if (!inL || !inR || !outL || !outR)
+	const bool active = state && engine;
+	if (!replaceMeters ({&inL, &inR, &outL, &outR}, active))
 	{
 		ZKSProc::setActive (false);
 		return kOutOfMemory;
 	}
-
-	applyParameters ();
+	if (active)
+		applyParameters ();
 	return result;
+}
+
+bool ZKSProc::replaceMeters (std::initializer_list<std::unique_ptr<PeakMeter>*> meters,
+                             bool create) const
+{
+	const auto sampleRate = static_cast<float> (processSetup.sampleRate);
+	bool created = true;
+	for (auto* meter : meters)
+	{
+		meter->reset ();
+		if (create)
+		{
+			meter->reset (new (std::nothrow) PeakMeter (sampleRate, kMeterRangeDb));
+			created = created && *meter;
+		}
+	}
+	return created;
 }
 
 //------------------------------------------------------------------------
 bool ZKSProc::handleParameterChange (IParamValueQueue& queue)
 {
-	const int32 numPoints = queue.getPointCount ();
 	const ParamID id = queue.getParameterId ();
 	if (id < kBypassId || id > kAutoId)
 		return false;
 
-	int32 sampleOffset = 0;
 	ParamValue value = 0.;
-	if (numPoints <= 0 || queue.getPoint (numPoints - 1, sampleOffset, value) != kResultOk)
+	if (!lastPointValue (queue, value))
 		return true;
 
 	// The engine takes the value as delivered, not the float that is stored.
@@ -168,33 +171,42 @@ void ZKSProc::applyParameters ()
 	setSlot (kSlotAutoRelease, slotValue (autoRelease.load (std::memory_order_relaxed)));
 }
 
-void ZKSProc::sendMeterValue (IParameterChanges& changes, ParamID id, double value)
+bool ZKSProc::lastPointValue (IParamValueQueue& queue, ParamValue& value)
+{
+	const int32 numPoints = queue.getPointCount ();
+	int32 sampleOffset = 0;
+	return numPoints > 0 && queue.getPoint (numPoints - 1, sampleOffset, value) == kResultOk;
+}
+
+namespace {
+// One point at sample offset 0; an id for which the host gives no queue gets none.
+void sendMeterValue (IParameterChanges& changes, ParamID id, double value)
 {
 	int32 index = 0;
 	if (IParamValueQueue* queue = changes.addParameterData (id, index))
 		queue->addPoint (0, value, index);
 }
+} // namespace
 
-double ZKSProc::meterReading (PeakMeter& meter, int32 engineMeter, int32 numSamples) const
+void ZKSProc::sendMeterPair (IParameterChanges& changes, int32 numSamples, PeakMeter& left,
+                             PeakMeter& right, int32 leftMeter, ParamID leftId, ParamID rightId,
+                             ParamID largerId) const
 {
-	return meter.update (static_cast<float> (engine->getMeter (engineMeter)), numSamples);
+	// Both meters advance once per call, whether or not the host takes their values.
+	const double leftReading =
+	    left.update (static_cast<float> (engine->getMeter (leftMeter)), numSamples);
+	const double rightReading =
+	    right.update (static_cast<float> (engine->getMeter (leftMeter + 1)), numSamples);
+	sendMeterValue (changes, leftId, leftReading);
+	sendMeterValue (changes, rightId, rightReading);
+	sendMeterValue (changes, largerId, rightReading > leftReading ? rightReading : leftReading);
 }
 
 void ZKSProc::sendMeters (IParameterChanges& changes, int32 numSamples)
 {
-	// Every meter advances once per call, whether or not the host takes its value.
-	const double inLeft = meterReading (*inL, kMeterInL, numSamples);
-	const double inRight = meterReading (*inR, kMeterInR, numSamples);
-	sendMeterValue (changes, kIn1Id, inLeft);
-	sendMeterValue (changes, kIn2Id, inRight);
-	sendMeterValue (changes, kInScreenId, inRight > inLeft ? inRight : inLeft);
-
-	const double outLeft = meterReading (*outL, kMeterOutL, numSamples);
-	const double outRight = meterReading (*outR, kMeterOutR, numSamples);
-	sendMeterValue (changes, kOut1Id, outLeft);
-	sendMeterValue (changes, kOut2Id, outRight);
-	sendMeterValue (changes, kOutScreenId, outRight > outLeft ? outRight : outLeft);
-
+	sendMeterPair (changes, numSamples, *inL, *inR, kMeterInL, kIn1Id, kIn2Id, kInScreenId);
+	sendMeterPair (changes, numSamples, *outL, *outR, kMeterOutL, kOut1Id, kOut2Id,
+	               kOutScreenId);
 	sendMeterValue (changes, kGrId, engine->getMeter (kMeterReduction));
 }
 

@@ -7,6 +7,7 @@
 #include "peakmeter.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 
 namespace Steinberg {
@@ -56,10 +57,17 @@ protected:
 	tresult processBlock (Hooks& hooks, ProcessData& data, bool sidechainOn);
 
 	void storeCompressorFields (const ProcessorState& record);
-	// The block's peak of one engine meter through its ballistics.
-	double meterReading (PeakMeter& meter, int32 engineMeter, int32 numSamples) const;
-	// One point at sample offset 0; an id for which the host gives no queue gets none.
-	static void sendMeterValue (IParameterChanges& changes, ParamID id, double value);
+	// Releases the meters and, when create is set, makes fresh ones at the set-up's sample
+	// rate; false when one of them cannot be allocated.
+	bool replaceMeters (std::initializer_list<std::unique_ptr<PeakMeter>*> meters,
+	                    bool create) const;
+	// The value of the queue's last point; false when there is none to read.
+	static bool lastPointValue (IParamValueQueue& queue, ParamValue& value);
+	// Left, right and the larger of the two ballistic readings of an engine meter pair
+	// (left at leftMeter, right at the next index), sent under three ids.
+	void sendMeterPair (IParameterChanges& changes, int32 numSamples, PeakMeter& left,
+	                    PeakMeter& right, int32 leftMeter, ParamID leftId, ParamID rightId,
+	                    ParamID largerId) const;
 
 	std::atomic<bool> bypass {false};
 	std::atomic<float> threshold;
