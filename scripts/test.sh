@@ -3,7 +3,7 @@
 # and runs every test, in four flavours of the build:
 #   release  the normal Release build and all of its tests;
 #   asan     the same tests with AddressSanitizer and UndefinedBehaviorSanitizer on the
-#            module's own code (LeakSanitizer included), third-party hosts left out;
+#            module's own code (LeakSanitizer included);
 #   fuzz     the fuzz targets with libFuzzer (clang): the seed corpus, then a bounded run of
 #            each target;
 #   tsan     the processor tests, among them the thread test, under ThreadSanitizer.
@@ -54,9 +54,7 @@ for flavour in $flavours; do
     asan)
       dir=${ZK_ASAN_BUILD_DIR:-$repo/build-asan}
       configure_and_build "$dir" "" -DZK_SANITIZE=address,undefined -DZK_BUILD_BENCHMARKS=OFF
-      # Not the third-party hosts (tests/host): they are not linked with the sanitizer runtime,
-      # and Ardour's scanner with it preloaded hangs as it exits, with any bundle.
-      run_ctest "$dir" -E '^host\.'
+      run_ctest "$dir"
 
       ;;
     fuzz)
