@@ -71,7 +71,7 @@ protected:
 		controller = module->getFactory ().createInstance<IEditController> (
 		    VST3::UID::fromTUID (GetParam ().controllerClass->toTUID ()));
 		ASSERT_TRUE (controller);
-		ASSERT_EQ (controller->initialize (hostContext), kResultOk);
+		ASSERT_EQ (controller->initialize (&hostContext), kResultOk);
 		ASSERT_EQ (controller->setComponentHandler (recorder), kResultOk);
 	}
 
@@ -96,7 +96,8 @@ protected:
 
 	X11Session x11;
 	VST3::Hosting::Module::Ptr module;
-	IPtr<HostApplication> hostContext {owned (new HostApplication)};
+	// Not reference counted (its release does nothing): the fixture owns it.
+	HostApplication hostContext;
 	IPtr<HostFrame> frame {owned (new HostFrame)};
 	IPtr<EditRecorder> recorder {owned (new EditRecorder)};
 	IPtr<IEditController> controller;

@@ -101,7 +101,7 @@ protected:
 			GTEST_SKIP () << "no X server with the XTEST extension (run under xvfb-run)";
 		controller = FUnknownPtr<IEditController> (owned (GetParam ().createController (nullptr)));
 		ASSERT_TRUE (controller);
-		ASSERT_EQ (controller->initialize (hostContext), kResultOk);
+		ASSERT_EQ (controller->initialize (&hostContext), kResultOk);
 		ASSERT_EQ (controller->setComponentHandler (recorder), kResultOk);
 		controllerReferences = referenceCount (controller);
 		frameReferences = referenceCount (static_cast<IPlugFrame*> (frame));
@@ -207,7 +207,8 @@ protected:
 	}
 
 	X11Session x11;
-	IPtr<HostApplication> hostContext {owned (new HostApplication)};
+	// Not reference counted (its release does nothing): the fixture owns it.
+	HostApplication hostContext;
 	IPtr<HostFrame> frame {owned (new HostFrame)};
 	IPtr<EditRecorder> recorder {owned (new EditRecorder)};
 	IPtr<IEditController> controller;
