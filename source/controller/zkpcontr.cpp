@@ -9,11 +9,6 @@
 namespace Steinberg {
 namespace Vst {
 
-namespace {
-constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
-constexpr int32 kSwitchSteps = 1;
-} // anonymous
-
 //------------------------------------------------------------------------
 ZKPContr::~ZKPContr () = default;
 

@@ -15,11 +15,6 @@
 namespace Steinberg {
 namespace Vst {
 
-namespace {
-constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
-constexpr int32 kSwitchSteps = 1;
-} // anonymous
-
 //------------------------------------------------------------------------
 ZKSContr::~ZKSContr () = default;
 

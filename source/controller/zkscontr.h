@@ -26,6 +26,10 @@ public:
 	IPlugView* PLUGIN_API createView (FIDString name) override;
 
 protected:
+	// Flags and step count of the parameters both controllers register.
+	static constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
+	static constexpr int32 kSwitchSteps = 1;
+
 	// Reads the compressor's eight fields and sets parameters 100 to 107;
 	// changes nothing unless all eight arrived.
 	tresult readComponentState (IBStreamer& streamer);
