@@ -138,9 +138,7 @@ Compressor::Compressor (double sampleRate)
 
 	smoothCoef = 1.0 - std::exp (-1.0 / (sampleRate * kSmoothTime));
 
-	// A new engine starts at its targets, without a glide.
-	thresholdSmoothed = thresholdTarget;
-	makeupSmoothed = makeupTarget;
+	skipGlide ();
 
 	heldReduction = 0.0;
 	reduction = 0.0;
@@ -213,6 +211,12 @@ double Compressor::getMeter (int32_t index) const
 void Compressor::setMixEnabled (bool on)
 {
 	mixEnabled = on;
+}
+
+void Compressor::skipGlide ()
+{
+	thresholdSmoothed = thresholdTarget;
+	makeupSmoothed = makeupTarget;
 }
 
 //------------------------------------------------------------------------

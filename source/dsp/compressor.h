@@ -59,6 +59,9 @@ public:
 	// 0: gain-reduction reading (0..1); 1..8: block peaks; any other index: 0.
 	double getMeter (int32_t index) const;
 	void setMixEnabled (bool on);
+	// Threshold and make-up in use take their targets at once, without a glide,
+	// as in a new engine.
+	void skipGlide ();
 	double timeToCoef (double seconds) const;
 	// Linear gain of one sample for a detector value (absolute sample value).
 	double computeGain (double detector);
