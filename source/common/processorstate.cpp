@@ -1,15 +1,45 @@
 #include "processorstate.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Steinberg {
 namespace Vst {
 
-bool ProcessorState::readCompressorFields (IBStreamer& s)
+namespace {
+
+// Reads one normalised value; clears finite when it is not a finite number.
+bool readUnit (IBStreamer& s, float& value, bool& finite)
+{
+	if (!s.readFloat (value))
+		return false;
+	if (std::isfinite (value))
+		value = std::clamp (value, 0.f, 1.f);
+	else
+		finite = false;
+	return true;
+}
+
+ProcessorState::Read outcome (bool complete, bool finite)
+{
+	if (!finite)
+		return ProcessorState::Read::kNotFinite;
+	return complete ? ProcessorState::Read::kComplete : ProcessorState::Read::kShort;
+}
+
+} // namespace
+
+ProcessorState::Read ProcessorState::readCompressorFields (IBStreamer& s)
 {
 	ProcessorState r;
-	if (!(s.readInt32 (r.bypass) && s.readFloat (r.threshold) && s.readFloat (r.ratio) &&
-	      s.readFloat (r.gain) && s.readInt32 (r.knee) && s.readFloat (r.attack) &&
-	      s.readFloat (r.release) && s.readInt32 (r.autoRelease)))
-		return false;
+	bool finite = true;
+	const bool complete = s.readInt32 (r.bypass) && readUnit (s, r.threshold, finite) &&
+	                      readUnit (s, r.ratio, finite) && readUnit (s, r.gain, finite) &&
+	                      s.readInt32 (r.knee) && readUnit (s, r.attack, finite) &&
+	                      readUnit (s, r.release, finite) && s.readInt32 (r.autoRelease);
+	const Read read = outcome (complete, finite);
+	if (read != Read::kComplete)
+		return read;
 	bypass = r.bypass;
 	threshold = r.threshold;
 	ratio = r.ratio;
@@ -18,20 +48,23 @@ bool ProcessorState::readCompressorFields (IBStreamer& s)
 	attack = r.attack;
 	release = r.release;
 	autoRelease = r.autoRelease;
-	return true;
+	return Read::kComplete;
 }
 
-bool ProcessorState::readParallelFields (IBStreamer& s)
+ProcessorState::Read ProcessorState::readParallelFields (IBStreamer& s)
 {
 	ProcessorState r;
-	if (!(s.readFloat (r.dry) && s.readFloat (r.wet) && s.readInt32 (r.dryOn) &&
-	      s.readInt32 (r.wetOn)))
-		return false;
+	bool finite = true;
+	const bool complete = readUnit (s, r.dry, finite) && readUnit (s, r.wet, finite) &&
+	                      s.readInt32 (r.dryOn) && s.readInt32 (r.wetOn);
+	const Read read = outcome (complete, finite);
+	if (read != Read::kComplete)
+		return read;
 	dry = r.dry;
 	wet = r.wet;
 	dryOn = r.dryOn;
 	wetOn = r.wetOn;
-	return true;
+	return Read::kComplete;
 }
 
 void ProcessorState::writeCompressorFields (IBStreamer& s) const

@@ -29,9 +29,21 @@ struct ProcessorState
 	static constexpr int32 kCompressorBytes = 32;
 	static constexpr int32 kParallelBytes = 48;
 
-	// Each read stores nothing unless all of its fields arrived.
-	bool readCompressorFields (IBStreamer& streamer);
-	bool readParallelFields (IBStreamer& streamer);
+	// What a read took in. A float field that is not a finite number spoils the
+	// whole record, so that no part of it is applied; a record that ends before
+	// the read's last field is short.
+	enum class Read
+	{
+		kComplete,
+		kShort,
+		kNotFinite,
+	};
+
+	// Each read stores nothing unless it is complete. Float fields outside 0..1
+	// are limited to 0..1, as every normalised value is; values inside keep
+	// their bits.
+	Read readCompressorFields (IBStreamer& streamer);
+	Read readParallelFields (IBStreamer& streamer);
 	void writeCompressorFields (IBStreamer& streamer) const;
 	void writeParallelFields (IBStreamer& streamer) const;
 };

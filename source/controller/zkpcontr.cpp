@@ -46,12 +46,16 @@ tresult PLUGIN_API ZKPContr::setComponentState (IBStream* state)
 	if (!state)
 		return kResultFalse;
 	IBStreamer streamer (state, kLittleEndian);
-	if (readComponentState (streamer) != kResultOk)
-		return kResultFalse;
-
-	// The compressor's fields stay applied when the parallel ones are missing.
 	ProcessorState record;
-	if (!record.readParallelFields (streamer))
+	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
+		return kResultFalse;
+	// A field that is no finite number refuses the whole record, as the processor does;
+	// the compressor's fields stay applied when the parallel ones are missing.
+	const ProcessorState::Read parallelRead = record.readParallelFields (streamer);
+	if (parallelRead == ProcessorState::Read::kNotFinite)
+		return kResultFalse;
+	setCompressorParameters (record);
+	if (parallelRead != ProcessorState::Read::kComplete)
 		return kResultFalse;
 
 	// The record says whether a signal is heard; the parameters whether it is muted.

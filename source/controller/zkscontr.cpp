@@ -77,9 +77,14 @@ tresult PLUGIN_API ZKSContr::terminate ()
 tresult ZKSContr::readComponentState (IBStreamer& streamer)
 {
 	ProcessorState record;
-	if (!record.readCompressorFields (streamer))
+	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
 		return kResultFalse;
+	setCompressorParameters (record);
+	return kResultOk;
+}
 
+void ZKSContr::setCompressorParameters (const ProcessorState& record)
+{
 	setParamNormalized (kBypassId, record.bypass != 0 ? 1. : 0.);
 	setParamNormalized (kThresholdId, record.threshold);
 	setParamNormalized (kRatioId, record.ratio);
@@ -88,7 +93,6 @@ tresult ZKSContr::readComponentState (IBStreamer& streamer)
 	setParamNormalized (kAttackId, record.attack);
 	setParamNormalized (kReleaseId, record.release);
 	setParamNormalized (kAutoId, static_cast<ParamValue> (record.autoRelease));
-	return kResultOk;
 }
 
 //------------------------------------------------------------------------

@@ -6,6 +6,7 @@ namespace Steinberg {
 class IBStreamer;
 
 namespace Vst {
+struct ProcessorState;
 
 // Edit controller of the compressor "DO Zuda"; base of the parallel compressor's.
 class ZKSContr : public EditControllerEx1
@@ -31,8 +32,10 @@ protected:
 	static constexpr int32 kSwitchSteps = 1;
 
 	// Reads the compressor's eight fields and sets parameters 100 to 107;
-	// changes nothing unless all eight arrived.
+	// changes nothing unless all eight arrived, each float a finite number.
 	tresult readComponentState (IBStreamer& streamer);
+	// Sets parameters 100 to 107 from the compressor's fields of a record.
+	void setCompressorParameters (const ProcessorState& record);
 
 	// True only for exactly "editor".
 	static bool isEditorView (FIDString name);

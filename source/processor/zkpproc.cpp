@@ -166,17 +166,21 @@ tresult PLUGIN_API ZKPProc::setState (IBStream* state)
 	IBStreamer streamer (state, kLittleEndian);
 
 	// The compressor's eight fields load on their own; the parallel four only
-	// all together. The flag is published after every value that loads.
+	// all together; a field that is no finite number refuses the whole record.
+	// The flag is published after every value that loads.
 	ProcessorState record;
-	if (!record.readCompressorFields (streamer))
+	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
 		return kResultFalse;
-	const bool parallelRead = record.readParallelFields (streamer);
+	const ProcessorState::Read parallelRead = record.readParallelFields (streamer);
+	if (parallelRead == ProcessorState::Read::kNotFinite)
+		return kResultFalse;
 
 	storeCompressorFields (record);
-	if (parallelRead)
+	const bool parallelLoaded = parallelRead == ProcessorState::Read::kComplete;
+	if (parallelLoaded)
 		storeParallelFields (record);
 	stateLoaded.store (true, std::memory_order_release);
-	return parallelRead ? kResultOk : kResultFalse;
+	return parallelLoaded ? kResultOk : kResultFalse;
 }
 
 } // namespace Vst

@@ -6,6 +6,7 @@
 #include "valuehelpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -14,7 +15,7 @@ namespace Vst {
 
 namespace {
 
-// A switch parameter is on strictly above the middle; NaN reads as off.
+// A switch parameter is on strictly above the middle.
 bool switchOn (ParamValue value)
 {
 	return value > 0.5;
@@ -175,7 +176,14 @@ bool ZKSProc::lastPointValue (IParamValueQueue& queue, ParamValue& value)
 {
 	const int32 numPoints = queue.getPointCount ();
 	int32 sampleOffset = 0;
-	return numPoints > 0 && queue.getPoint (numPoints - 1, sampleOffset, value) == kResultOk;
+	if (numPoints <= 0 || queue.getPoint (numPoints - 1, sampleOffset, value) != kResultOk)
+		return false;
+	// A value that is no finite number would poison the engine's glides and
+	// followers for good; one beyond 0..1 is limited as the controllers show it.
+	if (!std::isfinite (value))
+		return false;
+	value = std::clamp (value, 0., 1.);
+	return true;
 }
 
 namespace {
@@ -307,7 +315,7 @@ void ZKSProc::storeCompressorFields (const ProcessorState& record)
 tresult ZKSProc::readState (IBStreamer& streamer)
 {
 	ProcessorState record;
-	if (!record.readCompressorFields (streamer))
+	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
 		return kResultFalse;
 	storeCompressorFields (record);
 	// Published after the values, so the audio thread pushes the loaded ones.

@@ -61,7 +61,8 @@ protected:
 	// rate; false when one of them cannot be allocated.
 	bool replaceMeters (std::initializer_list<std::unique_ptr<PeakMeter>*> meters,
 	                    bool create) const;
-	// The value of the queue's last point; false when there is none to read.
+	// The value of the queue's last point, limited to 0..1; false when there is
+	// none to read or it is not a finite number.
 	static bool lastPointValue (IParamValueQueue& queue, ParamValue& value);
 	// Left, right and the larger of the two ballistic readings of an engine meter pair
 	// (left at leftMeter, right at the next index), sent under three ids.

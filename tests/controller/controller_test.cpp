@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Steinberg {
@@ -368,6 +370,38 @@ TEST_P (Controllers, IgnoreAShortRecord)
 		EXPECT_EQ (allValues (), before);
 	}
 	EXPECT_EQ (controller->setComponentState (nullptr), kResultFalse);
+}
+
+TEST_P (Controllers, RefuseARecordWithAFloatThatIsNoNumber)
+{
+	// As the processor refuses it: nothing changes, the compressor's fields included,
+	// so that the editor never shows values that the processor did not load.
+	const auto full = parallel () ? parallelRecord () : compressorRecord ();
+	const float nan = std::nanf ("");
+	const float inf = std::numeric_limits<float>::infinity ();
+	std::vector<std::pair<int32, float>> fields = {{4, nan}, {8, inf}, {12, -inf}, {20, nan},
+	                                               {24, inf}};
+	if (parallel ())
+		fields.insert (fields.end (), {{32, nan}, {36, -inf}});
+	for (const auto& [offset, value] : fields)
+	{
+		SCOPED_TRACE ("offset " + std::to_string (offset) + ", " + std::to_string (value));
+		setAllControls (0.75);
+		const auto before = allValues ();
+		auto stream = streamOf (withField (full, offset, F (value)));
+		EXPECT_EQ (controller->setComponentState (stream), kResultFalse);
+		EXPECT_EQ (allValues (), before);
+	}
+	if (parallel ())
+	{
+		// Also when the record ends before the mutes.
+		setAllControls (0.75);
+		const auto before = allValues ();
+		auto record = withField (full, 32, F (nan));
+		record.resize (40);
+		EXPECT_EQ (controller->setComponentState (streamOf (record)), kResultFalse);
+		EXPECT_EQ (allValues (), before);
+	}
 }
 
 TEST_P (Controllers, CreateAnEditorOnlyForTheEditorView)

@@ -39,11 +39,13 @@ std::map<ParamID, double> valuesOf (IEditController& controller)
 }
 
 // The parameter values that a load leaves: the fields that arrived, read by the controllers'
-// rules, over the values from before.
+// rules, over the values from before; nothing of a record with a float that is no number.
 std::map<ParamID, double> expectedAfterLoad (std::map<ParamID, double> values, const uint8_t* data,
-                                             size_t size, bool parallel)
+                                             size_t size, size_t recordBytes)
 {
-	if (size < static_cast<size_t> (ProcessorState::kCompressorBytes))
+	const bool parallel = recordBytes == static_cast<size_t> (ProcessorState::kParallelBytes);
+	if (size < static_cast<size_t> (ProcessorState::kCompressorBytes) ||
+	    holdsNonFinite (data, size, recordBytes))
 		return values;
 	values[kBypassId] = intAt (data, size, 0) != 0 ? 1. : 0.;
 	values[kThresholdId] = limited (floatAt (data, size, 4));
@@ -77,11 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
 	const auto before = valuesOf (*controller);
 	const tresult loaded = controller->setComponentState (streamOver (data, size));
-	require (loaded == (size >= recordBytes ? kResultOk : kResultFalse),
-	         "setComponentState succeeds exactly when the whole record arrives");
+	require (loaded == (size >= recordBytes && !holdsNonFinite (data, size, recordBytes)
+	                        ? kResultOk
+	                        : kResultFalse),
+	         "setComponentState succeeds exactly when the whole record arrives, every float a "
+	         "number");
 
 	const auto after = valuesOf (*controller);
-	const auto expected = expectedAfterLoad (before, data, size, parallel);
+	const auto expected = expectedAfterLoad (before, data, size, recordBytes);
 	for (const auto& [id, value] : after)
 	{
 		require (inUnitRange (value), "every parameter holds a value in 0..1");

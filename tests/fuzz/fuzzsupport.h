@@ -66,6 +66,19 @@ inline uint32_t bitsOf (float value)
 	return bits;
 }
 
+// True when a float field of the state record that a class reads (the first recordBytes) and
+// that the input holds is no finite number: such a record loads nothing at all.
+inline bool holdsNonFinite (const uint8_t* data, size_t size, size_t recordBytes)
+{
+	const size_t end = size < recordBytes ? size : recordBytes;
+	for (size_t offset : {4, 8, 12, 20, 24, 32, 36})
+	{
+		if (offset + 4 <= end && !std::isfinite (floatAt (data, size, offset)))
+			return true;
+	}
+	return false;
+}
+
 // A normalised value that a controller may hold: a number in 0..1.
 inline bool inUnitRange (double value)
 {

@@ -136,6 +136,16 @@ void writeStateSeeds (const std::filesystem::path& dir)
 	floats = with (floats, 32, std::numeric_limits<float>::denorm_min ());
 	floats = with (floats, 36, std::numeric_limits<float>::max ());
 	write (dir / "parallel-odd-floats", floats);
+	// Only finite ones, which load limited to 0..1; and one field that is no number, which
+	// refuses the record.
+	Bytes finite = with (parallel, 4, -0.f);
+	finite = with (finite, 12, 100.f);
+	finite = with (finite, 20, -0.5f);
+	finite = with (finite, 24, 1.0000001f);
+	finite = with (finite, 32, std::numeric_limits<float>::denorm_min ());
+	finite = with (finite, 36, std::numeric_limits<float>::max ());
+	write (dir / "parallel-finite-odd-floats", finite);
+	write (dir / "parallel-wet-nan", with (parallelChanged, 36, kNaN));
 
 	// After the record: parameter changes for the processors' fuzz targets (an id byte, a
 	// float32 value), among them a threshold that is no number.

@@ -1,7 +1,8 @@
 // Fuzz target: a processor's setState with any bytes, as a host hands back a stored project.
 // The record loads by its rules and comes back from getState; then the loaded values, and
 // parameter changes made of the bytes after the record, drive a few blocks at both sample
-// sizes. Built once per processor class, which ZK_FUZZ_PROCESSOR names.
+// sizes, whose output samples and meter values must all be finite numbers. Built once per
+// processor class, which ZK_FUZZ_PROCESSOR names.
 
 #include "fuzzsupport.h"
 
@@ -38,8 +39,8 @@ std::vector<uint8_t> stateOf (IComponent& component)
 	return std::vector<uint8_t> (bytes, bytes + stream->getSize ());
 }
 
-// What getState writes after a load: floats bit for bit, integers by the processors' rules;
-// fields that did not load keep their values from before.
+// What getState writes after a load: floats limited to 0..1 (bit for bit inside), integers by
+// the processors' rules; fields that did not load keep their values from before.
 std::vector<uint8_t> expectedAfterLoad (std::vector<uint8_t> record, const uint8_t* data,
                                         size_t size, bool parallel)
 {
@@ -47,9 +48,13 @@ std::vector<uint8_t> expectedAfterLoad (std::vector<uint8_t> record, const uint8
 		const int32 value = on ? 1 : 0;
 		std::memcpy (record.data () + offset, &value, 4);
 	};
-	auto copyFloat = [&] (size_t offset) { std::memcpy (record.data () + offset, data + offset, 4); };
+	auto copyFloat = [&] (size_t offset) {
+		const float value = std::clamp (floatAt (data, size, offset), 0.f, 1.f);
+		std::memcpy (record.data () + offset, &value, 4);
+	};
 
-	if (size < static_cast<size_t> (ProcessorState::kCompressorBytes))
+	if (size < static_cast<size_t> (ProcessorState::kCompressorBytes) ||
+	    holdsNonFinite (data, size, record.size ()))
 		return record;
 	setInt (0, intAt (data, size, 0) > 0);
 	for (size_t offset : {4, 8, 12, 20, 24})
@@ -91,6 +96,32 @@ Sample32** channels32 (AudioBusBuffers& bus)
 Sample64** channels64 (AudioBusBuffers& bus)
 {
 	return bus.channelBuffers64;
+}
+
+template <typename Sample>
+void requireFiniteOutput (HostProcessData& data, Sample** (*channels) (AudioBusBuffers&))
+{
+	for (int32 c = 0; c < data.outputs[0].numChannels; ++c)
+	{
+		const Sample* channel = channels (data.outputs[0])[c];
+		for (int32 i = 0; i < kBlock; ++i)
+			require (std::isfinite (channel[i]), "every output sample is a finite number");
+	}
+}
+
+void requireFiniteMeters (ParameterChanges& changes)
+{
+	for (int32 q = 0; q < changes.getParameterCount (); ++q)
+	{
+		IParamValueQueue* queue = changes.getParameterData (q);
+		for (int32 p = 0; queue && p < queue->getPointCount (); ++p)
+		{
+			int32 offset = 0;
+			ParamValue value = 0.;
+			require (queue->getPoint (p, offset, value) == kResultOk, "a meter point reads back");
+			require (std::isfinite (value), "every meter value is a finite number");
+		}
+	}
 }
 
 // Three blocks: audio, audio with the changes, and a block that the host marks silent.
@@ -136,6 +167,11 @@ void runBlocks (IComponent& component, IAudioProcessor& processor, int32 sampleS
 		}
 		data.inputs[0].silenceFlags = block == 2 ? 3 : 0;
 		require (processor.process (data) == kResultOk, "process answers kResultOk");
+		if (sampleSize == kSample32)
+			requireFiniteOutput<Sample32> (data, channels32);
+		else
+			requireFiniteOutput<Sample64> (data, channels64);
+		requireFiniteMeters (outputChanges);
 	}
 	processor.setProcessing (false);
 }
@@ -157,8 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 	require (before.size () == recordBytes, "getState writes the whole record");
 
 	const tresult loaded = component->setState (streamOver (data, size));
-	require (loaded == (size >= recordBytes ? kResultOk : kResultFalse),
-	         "setState succeeds exactly when the whole record arrives");
+	require (loaded == (size >= recordBytes && !holdsNonFinite (data, size, recordBytes)
+	                        ? kResultOk
+	                        : kResultFalse),
+	         "setState succeeds exactly when the whole record arrives, every float a number");
 	require (stateOf (*component) == expectedAfterLoad (before, data, size, parallel),
 	         "getState gives back what setState loaded");
 

@@ -52,7 +52,8 @@ TEST_F (CompressorProcessor, ParameterQueues)
 	} cases[] = {
 	    {"threshold, the last point wins", kThresholdId, {{0, 0.2}, {100, 0.8}}, 1, 0.8, 4, false, 0.8f},
 	    {"threshold, the engine takes the double", kThresholdId, {{0, 0.1}}, 1, 0.1, 4, false, 0.1f},
-	    {"threshold beyond 1 is kept", kThresholdId, {{0, 1.5}}, 1, 1.5, 4, false, 1.5f},
+	    {"threshold beyond 1 is limited", kThresholdId, {{0, 1.5}}, 1, 1., 4, false, 1.f},
+	    {"gain below 0 is limited", kGainId, {{0, -0.5}}, 4, 0., 12, false, 0.f},
 	    {"ratio", kRatioId, {{0, 0.75}}, 2, 0.75, 8, false, 0.75f},
 	    {"gain", kGainId, {{0, 0.4}}, 4, 0.4, 12, false, 0.4f},
 	    {"knee at exactly 0.5 is off", kKneeId, {{0, 0.5}}, 3, 0., 16, true, 0},
@@ -60,7 +61,6 @@ TEST_F (CompressorProcessor, ParameterQueues)
 	    {"attack", kAttackId, {{0, 0.1}}, 6, 0.1, 20, false, 0.1f},
 	    {"release", kReleaseId, {{0, 0.9}}, 8, 0.9, 24, false, 0.9f},
 	    {"auto release on", kAutoId, {{0, 1.}}, 9, 1., 28, true, 1},
-	    {"auto release NaN is off", kAutoId, {{0, kNaN}}, 9, 0., 28, true, 0},
 	    {"bypass at exactly 0.5 is off", kBypassId, {{0, 0.5}}, -1, 0., 0, true, 0},
 	    {"bypass above 0.5 is on", kBypassId, {{0, 0.5000001}}, -1, 0., 0, true, 1},
 	};
@@ -91,6 +91,131 @@ TEST_F (CompressorProcessor, ParameterQueues)
 		else
 			setFloatField (expectedRecord, c.field, static_cast<float> (c.stored));
 		EXPECT_EQ (saveState (fresh.component ()), expectedRecord);
+	}
+}
+
+TEST (ParameterPoints, ThoseThatAreNoNumbersAreIgnored)
+{
+	// After a valid change, a last point that is not finite leaves the stored value
+	// and the engine as they were, whatever came before it in the queue.
+	const double kInf = std::numeric_limits<double>::infinity ();
+	for (const auto& pc : kProcessorClasses)
+	{
+		std::vector<ParamID> ids = {kBypassId, kThresholdId, kRatioId, kGainId,
+		                            kKneeId,   kAttackId,    kReleaseId, kAutoId};
+		if (pc.parallel)
+			ids.insert (ids.end (), {kDryId, kWetId, kDryMuteId, kWetMuteId});
+		for (ParamID id : ids)
+		{
+			for (double bad : {kNaN, kInf, -kInf})
+			{
+				SCOPED_TRACE (std::string (pc.name) + ", id " + std::to_string (id) +
+				              ", value " + std::to_string (bad));
+				ProcessorHost host (pc.create);
+				host.start ();
+				AudioBlock b (host.component (), 16);
+				b.addChange (id, 0.7);
+				b.process (host.processor ());
+				const auto record = saveState (host.component ());
+				const Compressor engine = engineOf (host);
+
+				b.inputChanges.clearQueue ();
+				b.addChange (id, 0.2, 0);
+				b.addChange (id, bad, 8);
+				b.process (host.processor ());
+				EXPECT_EQ (saveState (host.component ()), record);
+				expectSameSlots (engineOf (host), engine, "after the point");
+			}
+		}
+	}
+}
+
+TEST (ParameterPoints, ValuesThatAreNoNumbersNeverReachTheSound)
+{
+	// Each bad value, sent as a record field or a parameter point, gives exactly the
+	// sound of its sound counterpart: a refused record, an ignored point, a value
+	// limited to 0..1. Every output sample and meter value stays finite.
+	const float kInf = std::numeric_limits<float>::infinity ();
+	struct Case
+	{
+		const char* name;
+		size_t field;  // byte offset of the float in the record; 0: a point instead
+		ParamID id;
+		float bad, sound; // sound NaN: nothing loaded or changed
+	} cases[] = {
+	    {"record gain NaN", 12, kGainId, std::nanf (""), std::nanf ("")},
+	    {"record ratio NaN", 8, kRatioId, std::nanf (""), std::nanf ("")},
+	    {"record threshold infinite", 4, kThresholdId, kInf, std::nanf ("")},
+	    {"record gain 100", 12, kGainId, 100.f, 1.f},
+	    {"record dry -inf", 32, kDryId, -kInf, std::nanf ("")},
+	    {"record wet 7", 36, kWetId, 7.f, 1.f},
+	    {"point gain NaN", 0, kGainId, std::nanf (""), std::nanf ("")},
+	    {"point ratio infinite", 0, kRatioId, kInf, std::nanf ("")},
+	    {"point gain 100", 0, kGainId, 100.f, 1.f},
+	    {"point threshold -3", 0, kThresholdId, -3.f, 0.f},
+	    {"point wet NaN", 0, kWetId, std::nanf (""), std::nanf ("")},
+	};
+	for (const auto& pc : kProcessorClasses)
+	{
+		for (const auto& c : cases)
+		{
+			if (!pc.parallel && (c.id == kDryId || c.id == kWetId))
+				continue;
+			SCOPED_TRACE (std::string (pc.name) + ", " + c.name);
+			ProcessorHost bad (pc.create), sound (pc.create);
+			std::unique_ptr<AudioBlock> blocks[2];
+			for (int n = 0; n < 2; ++n)
+			{
+				ProcessorHost& h = n == 0 ? bad : sound;
+				const float value = n == 0 ? c.bad : c.sound;
+				h.start (48000.);
+				blocks[n] = std::make_unique<AudioBlock> (h.component (), 64);
+				blocks[n]->fill (0, 0.5);
+				blocks[n]->fill (1, 0.5);
+				const bool refused = std::isnan (c.sound);
+				if (c.field > 0)
+				{
+					auto record = saveState (h.component ());
+					setFloatField (record, c.field, value);
+					if (n == 0)
+						EXPECT_EQ (loadState (h.component (), record),
+						           refused ? kResultFalse : kResultOk);
+					else if (!refused)
+						EXPECT_EQ (loadState (h.component (), record), kResultOk);
+				}
+				else if (n == 0 || !refused)
+					blocks[n]->addChange (c.id, value);
+			}
+			for (int block = 0; block < 200; ++block)
+			{
+				for (int n = 0; n < 2; ++n)
+				{
+					ProcessorHost& h = n == 0 ? bad : sound;
+					blocks[n]->process (h.processor ());
+					blocks[n]->inputChanges.clearQueue ();
+					// The user then sets the gain, as after a load gone wrong.
+					if (block == 0)
+						blocks[n]->addChange (kGainId, 0.5);
+				}
+				for (int32 ch = 0; ch < 2; ++ch)
+				{
+					for (int32 i = 0; i < 64; ++i)
+					{
+						ASSERT_TRUE (std::isfinite (blocks[0]->out (ch)[i]));
+						ASSERT_EQ (blocks[0]->out (ch)[i], blocks[1]->out (ch)[i])
+						    << "block " << block << ", channel " << ch << ", sample " << i;
+					}
+				}
+				const auto points = blocks[0]->outputPoints ();
+				const auto expected = blocks[1]->outputPoints ();
+				ASSERT_EQ (idsOf (points), idsOf (expected));
+				for (size_t i = 0; i < points.size (); ++i)
+				{
+					ASSERT_TRUE (std::isfinite (points[i].value)) << "id " << points[i].id;
+					ASSERT_EQ (points[i].value, expected[i].value) << "id " << points[i].id;
+				}
+			}
+		}
 	}
 }
 

@@ -48,7 +48,8 @@ TEST (ParallelProcessor, LevelsAndMutes)
 	    {"dry mute at exactly 0.5 mutes", kDryMuteId, 0.5, 18, 0., 40, true, 0},
 	    {"dry mute at 0.4999 does not", kDryMuteId, 0.4999, 18, 1., 40, true, 1},
 	    {"wet mute at 1", kWetMuteId, 1., 19, 0., 44, true, 0},
-	    {"wet mute NaN is off", kWetMuteId, nan, 19, 1., 44, true, 1},
+	    {"wet mute NaN is ignored", kWetMuteId, nan, 19, 1., 44, true, 1},
+	    {"dry above 1 is limited", kDryId, 2., 16, 1., 32, false, 1.f},
 	    {"bypass at exactly 0.5 stays off", kBypassId, 0.5, -1, 0., 0, true, 0},
 	    {"compressor ids still reach their slots", kRatioId, 0.5, 2, 0.5, 8, false, 0.5f},
 	};

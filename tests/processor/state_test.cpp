@@ -3,6 +3,7 @@
 
 #include "processortest.h"
 
+#include <limits>
 #include <string>
 
 namespace Steinberg {
@@ -195,6 +196,73 @@ TEST (ComponentState, ShortAndLongRecords)
 		disturbed.setParameter (1, 0.);
 		stored.setParameter (1, floatField (expected, 4));
 		EXPECT_EQ (threshold, c.loadedFields > 0 ? stored.thresholdTarget : disturbed.thresholdTarget);
+	}
+}
+
+TEST (ComponentState, FloatsThatAreNoNumbersRefuseTheRecordOthersAreLimited)
+{
+	const float kNaN = std::numeric_limits<float>::quiet_NaN ();
+	const float kInf = std::numeric_limits<float>::infinity ();
+	struct Case
+	{
+		const char* name;
+		size_t offset;
+		float value;
+		size_t length;  // of the record handed over
+		tresult result; // kResultFalse with a float that is no number: nothing loads
+		float stored;   // for a finite value
+	} cases[] = {
+	    {"threshold NaN", 4, kNaN, 48, kResultFalse, 0.f},
+	    {"ratio infinite", 8, kInf, 48, kResultFalse, 0.f},
+	    {"gain NaN", 12, kNaN, 48, kResultFalse, 0.f},
+	    {"attack -inf", 20, -kInf, 48, kResultFalse, 0.f},
+	    {"release NaN", 24, kNaN, 48, kResultFalse, 0.f},
+	    {"dry NaN", 32, kNaN, 48, kResultFalse, 0.f},
+	    {"wet infinite", 36, kInf, 48, kResultFalse, 0.f},
+	    {"dry NaN, the record ends after wet", 32, kNaN, 40, kResultFalse, 0.f},
+	    {"gain 100", 12, 100.f, 48, kResultOk, 1.f},
+	    {"threshold -0.5", 4, -0.5f, 48, kResultOk, 0.f},
+	    {"release just above 1", 24, 1.0000001f, 48, kResultOk, 1.f},
+	    {"wet 3", 36, 3.f, 48, kResultOk, 1.f},
+	    {"attack -0 keeps its bits", 20, -0.f, 48, kResultOk, -0.f},
+	    {"ratio, the smallest positive float", 8, std::numeric_limits<float>::denorm_min (), 48,
+	     kResultOk, std::numeric_limits<float>::denorm_min ()},
+	};
+	for (const auto& pc : kProcessorClasses)
+	{
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE (std::string (pc.name) + ", " + c.name);
+			ProcessorHost host (pc.create);
+			host.start ();
+			const auto before = saveState (host.component ());
+
+			auto source = changedRecord (true);
+			setFloatField (source, c.offset, c.value);
+			source.resize (c.length);
+			// A compressor reads the first 32 bytes and never sees the parallel fields.
+			const bool seen = pc.parallel || c.offset < 32;
+			const bool refused = seen && c.result == kResultFalse;
+			const bool complete = !pc.parallel || c.length == 48;
+			EXPECT_EQ (loadState (host.component (), source),
+			           refused || !complete ? kResultFalse : kResultOk);
+
+			auto expected = refused ? before : changedRecord (pc.parallel);
+			if (!refused && seen)
+				setFloatField (expected, c.offset, c.stored);
+			const auto saved = saveState (host.component ());
+			EXPECT_EQ (saved, expected);
+
+			// A refused record leaves the state-loaded flag as it was.
+			disturbThreshold (host);
+			AudioBlock b (host.component (), 16);
+			b.process (host.processor ());
+			Compressor disturbed (44100.), stored (44100.);
+			disturbed.setParameter (1, 0.);
+			stored.setParameter (1, floatField (saved, 4));
+			EXPECT_EQ (engineOf (host).thresholdTarget,
+			           refused ? disturbed.thresholdTarget : stored.thresholdTarget);
+		}
 	}
 }
 
