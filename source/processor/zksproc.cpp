@@ -246,7 +246,10 @@ bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, bool sidechainO
 			sidechain = auxChannels[0];
 	}
 
-	if (input.silenceFlags != 0)
+	// Silence flags are per channel: the block is silent only when every channel it
+	// carries is flagged, else a flagged channel would take its neighbours' audio along.
+	const uint64 carried = numIn >= 64 ? ~uint64 (0) : (uint64 (1) << numIn) - 1;
+	if (input.silenceFlags != 0 && (input.silenceFlags & carried) == carried)
 	{
 		output.silenceFlags = input.silenceFlags;
 		for (int32 c = 0; c < numOut; ++c)

@@ -244,49 +244,114 @@ TEST_F (CompressorProcessor, UnknownIdsAndEmptyQueuesChangeNothing)
 	EXPECT_EQ (record (), before);
 }
 
-TEST_F (CompressorProcessor, SilenceFlagsPassWithoutEngineOrMeters)
+TEST (SilenceFlags, TheSilentPathOnlyWhenEveryCarriedChannelIsFlagged)
 {
+	// Flags are per channel: a block with one channel flagged and another carrying
+	// signal is processed as a twin processor processes it without flags.
 	struct Case
 	{
 		const char* name;
+		SpeakerArrangement arrangement;
 		uint64 flags;
-		bool inPlace;
-		int32 sampleSize;
+		bool silent;
 	} cases[] = {
-	    {"left flagged, separate buffers", 1, false, kSample32},
-	    {"both flagged, separate buffers", 3, false, kSample32},
-	    {"left flagged, in place", 1, true, kSample32},
-	    {"left flagged, 64-bit", 1, false, kSample64},
-	    {"a bit beyond the channels", 1ull << 40, false, kSample32},
+	    {"stereo, left flagged", SpeakerArr::kStereo, 1, false},
+	    {"stereo, right flagged", SpeakerArr::kStereo, 2, false},
+	    {"stereo, a bit beyond the channels", SpeakerArr::kStereo, 1ull << 40, false},
+	    {"stereo, both flagged", SpeakerArr::kStereo, 3, true},
+	    {"stereo, both and a bit beyond", SpeakerArr::kStereo, 3 | 1ull << 40, true},
+	    {"mono, flagged", SpeakerArr::kMono, 1, true},
+	    {"mono, a bit beyond the channel", SpeakerArr::kMono, 2, false},
 	};
-	for (const auto& c : cases)
+	for (const auto& pc : kProcessorClasses)
 	{
-		SCOPED_TRACE (c.name);
-		ProcessorHost fresh (ZKSProc::createInstance);
-		fresh.start (44100., c.sampleSize);
-		AudioBlock b (fresh.component (), kBlock, c.sampleSize);
-		b.fill (0, 0.5);
-		b.fill (1, -0.5);
-		b.fillOutputs (0.7);
-		if (c.inPlace)
-			b.processInPlace ();
-		b.data.inputs[0].silenceFlags = c.flags;
-		b.data.outputs[0].silenceFlags = 0;
-
-		EXPECT_EQ (b.process (fresh.processor ()), kResultOk);
-		EXPECT_EQ (b.data.outputs[0].silenceFlags, c.flags);
-		for (int32 ch = 0; ch < 2; ++ch)
+		for (const auto& c : cases)
 		{
-			const double expected = c.inPlace ? (ch == 0 ? 0.5 : -0.5) : 0.;
-			for (int32 i : {0, kBlock - 1})
+			for (int32 sampleSize : {kSample32, kSample64})
 			{
-				const double sample =
-				    c.sampleSize == kSample32 ? b.out (ch)[i] : b.out64 (ch)[i];
-				EXPECT_EQ (sample, expected) << "channel " << ch << ", sample " << i;
+				for (bool inPlace : {false, true})
+				{
+					const std::string context = std::string (pc.name) + ", " + c.name +
+					                            (sampleSize == kSample32 ? ", 32-bit" : ", 64-bit") +
+					                            (inPlace ? ", in place" : ", separate buffers");
+					SCOPED_TRACE (context);
+					ProcessorHost host (pc.create), twin (pc.create);
+					std::unique_ptr<AudioBlock> blocks[2];
+					for (int n = 0; n < 2; ++n)
+					{
+						ProcessorHost& h = n == 0 ? host : twin;
+						h.initialize ();
+						ASSERT_EQ (h.arrange ({c.arrangement}, {c.arrangement}), kResultTrue);
+						h.setup (44100., sampleSize);
+						h.activate ();
+						auto& b = blocks[n];
+						b = std::make_unique<AudioBlock> (h.component (), kBlock, sampleSize);
+						for (int32 ch = 0; ch < b->data.inputs[0].numChannels; ++ch)
+						{
+							for (int32 i = 0; i < kBlock; ++i)
+							{
+								const double x = (0.5 - 0.2 * ch) * std::sin (0.05 * (ch + 1) * i);
+								if (sampleSize == kSample32)
+									b->in (ch)[i] = static_cast<float> (x);
+								else
+									b->in64 (ch)[i] = x;
+							}
+						}
+						b->fillOutputs (0.7);
+						if (inPlace)
+							b->processInPlace ();
+						b->data.outputs[0].silenceFlags = 0x55;
+					}
+					AudioBlock& flagged = *blocks[0];
+					AudioBlock& plain = *blocks[1];
+					flagged.data.inputs[0].silenceFlags = c.flags;
+					plain.data.inputs[0].silenceFlags = 0;
+					const auto inputOf = [&] (int32 ch, int32 i) {
+						return sampleSize == kSample32 ? static_cast<double> (plain.in (ch)[i])
+						                               : plain.in64 (ch)[i];
+					};
+					// Taken before the twin runs: in place, it overwrites its input.
+					std::vector<std::vector<double>> input (
+					    static_cast<size_t> (plain.data.inputs[0].numChannels));
+					for (int32 ch = 0; ch < plain.data.inputs[0].numChannels; ++ch)
+						for (int32 i = 0; i < kBlock; ++i)
+							input[ch].push_back (inputOf (ch, i));
+
+					EXPECT_EQ (flagged.process (host.processor ()), kResultOk);
+					plain.process (twin.processor ());
+
+					const auto outputOf = [&] (AudioBlock& b, int32 ch, int32 i) {
+						return sampleSize == kSample32 ? static_cast<double> (b.out (ch)[i])
+						                               : b.out64 (ch)[i];
+					};
+					const int32 channels = flagged.data.outputs[0].numChannels;
+					if (c.silent)
+					{
+						// The flags pass on, separate buffers are zeroed, the engine does not
+						// run and no meter value is sent.
+						EXPECT_EQ (flagged.data.outputs[0].silenceFlags, c.flags);
+						for (int32 ch = 0; ch < channels; ++ch)
+							for (int32 i = 0; i < kBlock; ++i)
+								ASSERT_EQ (outputOf (flagged, ch, i), inPlace ? input[ch][i] : 0.)
+								    << "channel " << ch << ", sample " << i;
+						EXPECT_TRUE (flagged.outputPoints ().empty ());
+						EXPECT_EQ (engineOf (host).getMeter (1), 0.) << "the engine ran";
+						continue;
+					}
+					EXPECT_EQ (flagged.data.outputs[0].silenceFlags, 0u);
+					for (int32 ch = 0; ch < channels; ++ch)
+						for (int32 i = 0; i < kBlock; ++i)
+							ASSERT_EQ (outputOf (flagged, ch, i), outputOf (plain, ch, i))
+							    << "channel " << ch << ", sample " << i;
+					const auto points = flagged.outputPoints ();
+					const auto expected = plain.outputPoints ();
+					ASSERT_EQ (idsOf (points), idsOf (expected));
+					ASSERT_FALSE (points.empty ());
+					for (size_t i = 0; i < points.size (); ++i)
+						EXPECT_EQ (points[i].value, expected[i].value) << "id " << points[i].id;
+				}
 			}
 		}
-		EXPECT_TRUE (b.outputPoints ().empty ());
-		EXPECT_EQ (engineOf (fresh).getMeter (1), 0.) << "the engine ran";
 	}
 }
 
