@@ -93,7 +93,12 @@ tresult PLUGIN_API ZKSProc::setActive (TBool state)
 		return kOutOfMemory;
 	}
 	if (active)
+	{
 		applyParameters ();
+		// Threshold and make-up start where the stored values put them, as in a new
+		// engine: a glide from the engine's own start would duck every activation.
+		engine->skipGlide ();
+	}
 	return result;
 }
 

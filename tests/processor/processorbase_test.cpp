@@ -3,6 +3,8 @@
 
 #include "processortest.h"
 
+#include <cmath>
+
 namespace Steinberg {
 namespace Vst {
 namespace Test {
@@ -167,6 +169,62 @@ TEST (ProcessorBase, EngineExistsExactlyWhileActive)
 		EXPECT_EQ (base->getEngine (), nullptr) << pc.name;
 		EXPECT_EQ (host.activate (false), kResultOk) << pc.name;
 		EXPECT_EQ (base->getEngine (), nullptr) << pc.name;
+	}
+}
+
+TEST (ProcessorBase, EveryActivationStartsAtTheSteadyStateGain)
+{
+	// At a steady -6 dB, the first block after an activation already shows the gain
+	// that the stored threshold, ratio and make-up give, not a duck from the engine's
+	// own start at -60 dB and 0 dB make-up.
+	constexpr int32 kBlock = 480;
+	const auto outputDb = [] (AudioBlock& b) {
+		return 20. * std::log10 (std::fabs (b.out (0)[kBlock - 1]));
+	};
+	for (const auto& pc : kProcessorClasses)
+	{
+		SCOPED_TRACE (pc.name);
+		ProcessorHost host (pc.create);
+		host.initialize ();
+		host.setup (48000.);
+		auto record = saveState (host.component ());
+		setFloatField (record, 8, 0.75f); // ratio
+		setFloatField (record, 12, 0.2f); // make-up: 12 dB in the engine
+		ASSERT_EQ (loadState (host.component (), record), kResultOk);
+
+		AudioBlock b (host.component (), kBlock);
+		b.fill (0, 0.5);
+		b.fill (1, 0.5);
+		for (int activation = 0; activation < 2; ++activation)
+		{
+			host.activate (true);
+			b.process (host.processor ());
+			const double first = outputDb (b);
+			for (int i = 0; i < 100; ++i) // a second
+				b.process (host.processor ());
+			const double steady = outputDb (b);
+			EXPECT_NEAR (first, steady, 0.05) << "activation " << activation;
+			// 14 dB over the threshold at ratio 4:1 less 10.5 dB, plus 12 dB make-up
+			// (the parallel compressor adds its dry signal).
+			if (!pc.parallel)
+				EXPECT_NEAR (steady - 20. * std::log10 (0.5), 1.5, 0.5);
+			host.activate (false);
+		}
+
+		// Later changes, from the host or a state load, still glide.
+		host.activate (true);
+		b.process (host.processor ());
+		b.addChange (kThresholdId, 0.4);
+		b.process (host.processor ());
+		b.inputChanges.clearQueue ();
+		const Compressor& engine = engineOf (host);
+		EXPECT_NE (engine.thresholdSmoothed, engine.thresholdTarget);
+		for (int i = 0; i < 100; ++i)
+			b.process (host.processor ());
+		setFloatField (record, 12, 0.3f);
+		ASSERT_EQ (loadState (host.component (), record), kResultOk);
+		b.process (host.processor ());
+		EXPECT_NE (engine.makeupSmoothed, engine.makeupTarget);
 	}
 }
 

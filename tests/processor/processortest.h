@@ -50,7 +50,7 @@ inline double levelGain (float x)
 }
 
 // An engine as a processor sets up its own at activation, holding the
-// processor's initial values.
+// processor's initial values with threshold and make-up already in use.
 inline std::unique_ptr<Compressor> referenceEngine (double sampleRate, bool parallel)
 {
 	auto engine = std::make_unique<Compressor> (sampleRate);
@@ -71,6 +71,7 @@ inline std::unique_ptr<Compressor> referenceEngine (double sampleRate, bool para
 		engine->setParameter (18, 1.);
 		engine->setParameter (19, 1.);
 	}
+	engine->skipGlide ();
 	return engine;
 }
 
