@@ -31,8 +31,10 @@ public:
 	tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) override;
 
 	// Runs the engine over one block: mono for one channel, else stereo on the
-	// first two channels. The detector listens to the sidechain channel when
-	// useSidechain is set, else to the main input.
+	// first two channels. The plain form serves the plain processors, whose
+	// detector listens to the main input; the sidechain form serves the sidechain
+	// classes, whose detector listens to the sidechain channel when useSidechain
+	// is set.
 	void runEngine (Sample32** in, Sample32** out, int32 numChannels, int32 numSamples);
 	void runEngine (Sample64** in, Sample64** out, int32 numChannels, int32 numSamples);
 	void runEngine (Sample32** in, Sample32** out, int32 numChannels, int32 numSamples,

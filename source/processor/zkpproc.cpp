@@ -131,7 +131,7 @@ void ZKPProc::sendMeters (IParameterChanges& changes, int32 numSamples)
 //------------------------------------------------------------------------
 tresult PLUGIN_API ZKPProc::process (ProcessData& data)
 {
-	return processBlock (*this, data, false);
+	return processBlock (*this, data, std::nullopt);
 }
 
 //------------------------------------------------------------------------

@@ -226,11 +226,11 @@ void ZKSProc::sendMeters (IParameterChanges& changes, int32 numSamples)
 //------------------------------------------------------------------------
 tresult PLUGIN_API ZKSProc::process (ProcessData& data)
 {
-	return processBlock (*this, data, false);
+	return processBlock (*this, data, std::nullopt);
 }
 
 template <typename Sample>
-bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, bool sidechainOn)
+bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, std::optional<bool> auxInput)
 {
 	AudioBusBuffers& input = data.inputs[0];
 	AudioBusBuffers& output = data.outputs[0];
@@ -243,7 +243,7 @@ bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, bool sidechainO
 	const int32 numChannels = std::min (numIn, numOut);
 
 	const Sample* sidechain = nullptr;
-	if (sidechainOn && data.numInputs >= 2)
+	if (auxInput.value_or (false) && data.numInputs >= 2)
 	{
 		AudioBusBuffers& aux = data.inputs[1];
 		Sample** auxChannels = channelBuffers<Sample> (aux);
@@ -275,7 +275,10 @@ bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, bool sidechainO
 	int32 passedFrom = 0;
 	if (runs)
 	{
-		runEngine (in, out, numChannels, numSamples, sidechain != nullptr, sidechain);
+		if (auxInput.has_value ())
+			runEngine (in, out, numChannels, numSamples, sidechain != nullptr, sidechain);
+		else
+			runEngine (in, out, numChannels, numSamples);
 		passedFrom = engineChannels;
 	}
 	// Bypass, an inactive processor and the channels beyond the engine's pass
@@ -290,8 +293,8 @@ bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, bool sidechainO
 	return engine != nullptr;
 }
 
-template bool ZKSProc::processAudio<Sample32> (ProcessData&, int32, bool);
-template bool ZKSProc::processAudio<Sample64> (ProcessData&, int32, bool);
+template bool ZKSProc::processAudio<Sample32> (ProcessData&, int32, std::optional<bool>);
+template bool ZKSProc::processAudio<Sample64> (ProcessData&, int32, std::optional<bool>);
 
 //------------------------------------------------------------------------
 void ZKSProc::writeState (IBStreamer& streamer) const

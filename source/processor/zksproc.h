@@ -9,6 +9,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace Steinberg {
 namespace Vst {
@@ -51,10 +52,11 @@ public:
 protected:
 	// One body of block processing for all four classes. Hooks is the class whose
 	// handleParameterChange, applyParameters and sendMeters the block uses;
-	// sidechainOn tells whether the class has an auxiliary input that the host
-	// has activated.
+	// auxInput is empty for a class without an auxiliary input, which runs the
+	// engine's plain form, and tells a sidechain class whether the host has
+	// activated its auxiliary input.
 	template <typename Hooks>
-	tresult processBlock (Hooks& hooks, ProcessData& data, bool sidechainOn);
+	tresult processBlock (Hooks& hooks, ProcessData& data, std::optional<bool> auxInput);
 
 	void storeCompressorFields (const ProcessorState& record);
 	// Releases the meters and, when create is set, makes fresh ones at the set-up's sample
@@ -87,7 +89,7 @@ protected:
 private:
 	// Silence, bypass or engine over one block; true when meter readings follow.
 	template <typename Sample>
-	bool processAudio (ProcessData& data, int32 numSamples, bool sidechainOn);
+	bool processAudio (ProcessData& data, int32 numSamples, std::optional<bool> auxInput);
 
 	static_assert (std::atomic<float>::is_always_lock_free, "the audio thread must not block");
 	static_assert (std::atomic<bool>::is_always_lock_free, "the audio thread must not block");
@@ -95,7 +97,7 @@ private:
 
 //------------------------------------------------------------------------
 template <typename Hooks>
-tresult ZKSProc::processBlock (Hooks& hooks, ProcessData& data, bool sidechainOn)
+tresult ZKSProc::processBlock (Hooks& hooks, ProcessData& data, std::optional<bool> auxInput)
 {
 	// From the first state load on, every block starts from the stored values.
 	if (stateLoaded.load (std::memory_order_acquire))
@@ -117,8 +119,8 @@ tresult ZKSProc::processBlock (Hooks& hooks, ProcessData& data, bool sidechainOn
 
 	const int32 numSamples = data.numSamples > 0 ? data.numSamples : 0;
 	const bool metered = data.symbolicSampleSize == kSample32
-	                         ? processAudio<Sample32> (data, numSamples, sidechainOn)
-	                         : processAudio<Sample64> (data, numSamples, sidechainOn);
+	                         ? processAudio<Sample32> (data, numSamples, auxInput)
+	                         : processAudio<Sample64> (data, numSamples, auxInput);
 
 	if (metered && data.outputParameterChanges)
 		hooks.sendMeters (*data.outputParameterChanges, numSamples);
