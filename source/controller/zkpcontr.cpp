@@ -1,5 +1,6 @@
 #include "zkpcontr.h"
 
+#include "parameterdefaults.h"
 #include "parameterids.h"
 #include "parameters.h"
 #include "processorstate.h"
@@ -25,9 +26,8 @@ tresult PLUGIN_API ZKPContr::initialize (FUnknown* context)
 	if (result != kResultOk)
 		return result;
 
-	// Mix defaults are normalised: 0.9 shows as -6 dB.
-	parameters.addParameter (new MixParameter (kAutomate, kDryId, 0.9f, "Dry"));
-	parameters.addParameter (new MixParameter (kAutomate, kWetId, 0.9f, "Wet"));
+	parameters.addParameter (new MixParameter (kAutomate, kDryId, kLevelDefault, "Dry"));
+	parameters.addParameter (new MixParameter (kAutomate, kWetId, kLevelDefault, "Wet"));
 	parameters.addParameter (STR16 ("Dry Mute"), nullptr, kSwitchSteps, 0., kAutomate, kDryMuteId);
 	parameters.addParameter (STR16 ("Wet Mute"), nullptr, kSwitchSteps, 0., kAutomate, kWetMuteId);
 

@@ -1,9 +1,12 @@
 #include "zkscontr.h"
 
 #include "editorresources.h"
+#include "numberlocale.h"
+#include "parameterdefaults.h"
 #include "parameterids.h"
 #include "parameters.h"
 #include "processorstate.h"
+#include "slotmapping.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ustring.h"
@@ -44,16 +47,17 @@ tresult PLUGIN_API ZKSContr::initialize (FUnknown* context)
 
 	parameters.addParameter (STR16 ("Bypass"), nullptr, kSwitchSteps, 0.,
 	                         kAutomate | ParameterInfo::kIsBypass, kBypassId);
+	constexpr auto kDbRangeF = static_cast<float> (kDbRange);
+	parameters.addParameter (new DbParameter (kAutomate, kThresholdId, kThresholdDefault,
+	                                          -kDbRangeF, 0.f, "Threshold"));
 	parameters.addParameter (
-	    new DbParameter (kAutomate, kThresholdId, -20.f, -60.f, 0.f, "Threshold"));
-	parameters.addParameter (new DbParameter (kAutomate, kGainId, 0.f, 0.f, 24.f, "Gain"));
-	parameters.addParameter (new RatioParameter (kAutomate, kRatioId, 4.f, 1.f, 20.f));
+	    new DbParameter (kAutomate, kGainId, kGainDefault, 0.f, kDbRangeF, "Gain"));
+	parameters.addParameter (new RatioParameter (kAutomate, kRatioId, kRatioDefault));
 	parameters.addParameter (STR16 ("Knee"), nullptr, kSwitchSteps, 0., kAutomate, kKneeId);
-	// The float nearest to 200/3 ms and 4000/3 ms.
 	parameters.addParameter (
-	    new MsParameter (kAutomate, kAttackId, 66.666664f, 1.f, 200.f, "Attack"));
+	    new MsParameter (kAutomate, kAttackId, kAttackDefault, kAttackScale, "Attack"));
 	parameters.addParameter (
-	    new MsParameter (kAutomate, kReleaseId, 1333.3334f, 50.f, 2000.f, "Release"));
+	    new MsParameter (kAutomate, kReleaseId, kReleaseDefault, kReleaseScale, "Release"));
 	parameters.addParameter (STR16 ("Auto Release"), nullptr, kSwitchSteps, 0., kAutomate,
 	                         kAutoId);
 
@@ -117,6 +121,8 @@ tresult PLUGIN_API ZKSContr::getParamValueByString (ParamID id, TChar* string,
 	// std::wstring_convert, which throws on a lone surrogate; no exception may reach the host.
 	try
 	{
+		// That scan reads the number in the process's locale.
+		PointAsDecimalSeparator point;
 		return EditControllerEx1::getParamValueByString (id, string, valueNormalized);
 	}
 	catch (const std::exception&)
