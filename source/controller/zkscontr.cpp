@@ -108,6 +108,8 @@ tresult PLUGIN_API ZKSContr::setComponentState (IBStream* state)
 tresult PLUGIN_API ZKSContr::getParamStringByValue (ParamID id, ParamValue valueNormalized,
                                                     String128 string)
 {
+	if (!string)
+		return kInvalidArgument;
 	return EditControllerEx1::getParamStringByValue (id, valueNormalized, string);
 }
 

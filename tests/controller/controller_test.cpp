@@ -211,6 +211,15 @@ TEST_P (Controllers, ConvertTextThroughTheirParameters)
 	EXPECT_EQ (shown (kRatioId, 1.), "oo:1");
 }
 
+TEST_P (Controllers, WriteNoTextWithoutAString)
+{
+	auto rows = rowsOf (parallel ());
+	rows.push_back ({110, "", "", 0, 0., 0, ""});
+	for (const auto& row : rows)
+		EXPECT_EQ (controller->getParamStringByValue (row.id, 0.5, nullptr), kInvalidArgument)
+		    << row.id;
+}
+
 TEST_P (Controllers, ReadNoTextThatIsMissingOrNotUtf16)
 {
 	// A lone surrogate and no number, as a host may pass on from broken input.
