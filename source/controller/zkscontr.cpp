@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace Steinberg {
 namespace Vst {
@@ -24,7 +25,7 @@ ZKSContr::~ZKSContr () = default;
 //------------------------------------------------------------------------
 FUnknown* ZKSContr::createInstance (void* /*context*/)
 {
-	return static_cast<IEditController*> (new ZKSContr);
+	return static_cast<IEditController*> (new (std::nothrow) ZKSContr);
 }
 
 //------------------------------------------------------------------------
@@ -43,32 +44,48 @@ tresult PLUGIN_API ZKSContr::initialize (FUnknown* context)
 	unitInfo.parentUnitId = kNoParentUnitId;
 	UString (unitInfo.name, str16BufferSize (String128)).assign (STR16 ("Root"));
 	unitInfo.programListId = kNoProgramListId;
-	addUnit (new Unit (unitInfo));
+	auto* unit = new (std::nothrow) Unit (unitInfo);
+	if (!unit)
+		return kOutOfMemory;
+	addUnit (unit);
 
-	parameters.addParameter (STR16 ("Bypass"), nullptr, kSwitchSteps, 0.,
-	                         kAutomate | ParameterInfo::kIsBypass, kBypassId);
 	constexpr auto kDbRangeF = static_cast<float> (kDbRange);
-	parameters.addParameter (new DbParameter (kAutomate, kThresholdId, kThresholdDefault,
-	                                          -kDbRangeF, 0.f, "Threshold"));
-	parameters.addParameter (
-	    new DbParameter (kAutomate, kGainId, kGainDefault, 0.f, kDbRangeF, "Gain"));
-	parameters.addParameter (new RatioParameter (kAutomate, kRatioId, kRatioDefault));
-	parameters.addParameter (STR16 ("Knee"), nullptr, kSwitchSteps, 0., kAutomate, kKneeId);
-	parameters.addParameter (
-	    new MsParameter (kAutomate, kAttackId, kAttackDefault, kAttackScale, "Attack"));
-	parameters.addParameter (
-	    new MsParameter (kAutomate, kReleaseId, kReleaseDefault, kReleaseScale, "Release"));
-	parameters.addParameter (STR16 ("Auto Release"), nullptr, kSwitchSteps, 0., kAutomate,
-	                         kAutoId);
+	const bool added =
+	    add (newSwitch (STR16 ("Bypass"), kBypassId, kAutomate | ParameterInfo::kIsBypass)) &&
+	    add (new (std::nothrow) DbParameter (kAutomate, kThresholdId, kThresholdDefault,
+	                                         -kDbRangeF, 0.f, "Threshold")) &&
+	    add (new (std::nothrow)
+	             DbParameter (kAutomate, kGainId, kGainDefault, 0.f, kDbRangeF, "Gain")) &&
+	    add (new (std::nothrow) RatioParameter (kAutomate, kRatioId, kRatioDefault)) &&
+	    add (newSwitch (STR16 ("Knee"), kKneeId, kAutomate)) &&
+	    add (new (std::nothrow)
+	             MsParameter (kAutomate, kAttackId, kAttackDefault, kAttackScale, "Attack")) &&
+	    add (new (std::nothrow)
+	             MsParameter (kAutomate, kReleaseId, kReleaseDefault, kReleaseScale, "Release")) &&
+	    add (newSwitch (STR16 ("Auto Release"), kAutoId, kAutomate)) &&
+	    add (new (std::nothrow) OnScreen (kInScreenId, 0.f, "Input", false)) &&
+	    add (new (std::nothrow) OnScreen (kIn1Id, 0.f, "In 1", false)) &&
+	    add (new (std::nothrow) OnScreen (kIn2Id, 0.f, "In 2", false)) &&
+	    add (new (std::nothrow) OnScreen (kOutScreenId, 0.f, "Output", false)) &&
+	    add (new (std::nothrow) OnScreen (kOut1Id, 0.f, "Out 1", false)) &&
+	    add (new (std::nothrow) OnScreen (kOut2Id, 0.f, "Out 2", false)) &&
+	    add (new (std::nothrow) OnScreen (kGrId, 1.f, "Gain Reduction", true));
+	return added ? kResultOk : kOutOfMemory;
+}
 
-	parameters.addParameter (new OnScreen (kInScreenId, 0.f, "Input", false));
-	parameters.addParameter (new OnScreen (kIn1Id, 0.f, "In 1", false));
-	parameters.addParameter (new OnScreen (kIn2Id, 0.f, "In 2", false));
-	parameters.addParameter (new OnScreen (kOutScreenId, 0.f, "Output", false));
-	parameters.addParameter (new OnScreen (kOut1Id, 0.f, "Out 1", false));
-	parameters.addParameter (new OnScreen (kOut2Id, 0.f, "Out 2", false));
-	parameters.addParameter (new OnScreen (kGrId, 1.f, "Gain Reduction", true));
-	return kResultOk;
+//------------------------------------------------------------------------
+Parameter* ZKSContr::newSwitch (const TChar* title, ParamID id, int32 flags)
+{
+	return new (std::nothrow) Parameter (title, id, nullptr, 0., kSwitchSteps, flags);
+}
+
+//------------------------------------------------------------------------
+bool ZKSContr::add (Parameter* parameter)
+{
+	if (!parameter)
+		return false;
+	parameters.addParameter (parameter);
+	return true;
 }
 
 //------------------------------------------------------------------------
