@@ -1,11 +1,14 @@
 #include "parameters.h"
 
+#include "numberlocale.h"
 #include "valuehelpers.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace Steinberg {
 namespace Vst {
@@ -15,9 +18,12 @@ namespace {
 constexpr float kMixMinDb = -60.f;
 constexpr float kMixMaxDb = 0.f;
 constexpr double kMeterRangeDb = 60.;
+constexpr double kMsPerSecond = 1000.;
 // Readings and levels at or below this show as silence.
 constexpr double kSilence = 0.001;
 constexpr char kSilenceText[] = "-oo";
+constexpr char kRatioSuffix[] = ":1";
+constexpr char kInfiniteRatioText[] = "oo:1";
 
 void describe (ParameterInfo& info, int32 flags, ParamID id, ParamValue defaultNormalized,
                const char* title, const char* units)
@@ -33,30 +39,70 @@ void describe (ParameterInfo& info, int32 flags, ParamID id, ParamValue defaultN
 	info.unitId = kRootUnitId;
 }
 
-ParamValue plainDefault (const EmptyParameter& range)
-{
-	return normalise (range.defaultPlain, range.minPlain, range.maxPlain);
-}
-
-// Bounded whatever the value: snprintf cuts the text at the buffer's end.
+// Bounded whatever the value: the text is cut at the string's end.
 void writeText (String128 string, const char* text)
 {
 	UString (string, str16BufferSize (String128)).fromAscii (text);
 }
 
-void writeNumber (String128 string, const char* format, double value)
+// Fixed notation with a point whatever the process's locale, and an optional short suffix.
+class Number
 {
-	char text[128];
-	std::snprintf (text, sizeof (text), format, value);
-	writeText (string, text);
-}
+public:
+	Number (double value, int decimals)
+	{
+		const auto result = std::to_chars (text, text + kDigits, value, std::chars_format::fixed,
+		                                   decimals);
+		end = result.ec == std::errc () ? result.ptr : text;
+	}
+
+	// Digits before the decimal point, or in the whole text when it has none.
+	std::ptrdiff_t integerDigits () const
+	{
+		const char* start = text[0] == '-' ? text + 1 : text;
+		return std::find (start, static_cast<const char*> (end), '.') - start;
+	}
+
+	void write (String128 string, const char* suffix = "")
+	{
+		std::size_t n = 0;
+		for (; n < kSuffix && suffix[n]; ++n)
+			end[n] = suffix[n];
+		end[n] = 0;
+		writeText (string, text);
+	}
+
+private:
+	// The longest double in fixed notation with one decimal takes 312 characters.
+	static constexpr std::size_t kDigits = 320;
+	static constexpr std::size_t kSuffix = 7;
+	char text[kDigits + kSuffix + 1];
+	char* end;
+};
 
 // The first comma reads as a point; the number may stand behind other characters.
 bool scanNumber (const TChar* string, double& value)
 {
 	if (!string)
 		return false;
+	PointAsDecimalSeparator point;
 	return ConstString (string).scanFloat (value, 0, true);
+}
+
+// v limited to min..max; not-a-number ends at the minimum.
+double limited (double v, double min, double max)
+{
+	if (v > max)
+		v = max;
+	if (!(v >= min))
+		v = min;
+	return v;
+}
+
+// Narrowed to the 32-bit float that processors and state records hold.
+ParamValue held (double x)
+{
+	return static_cast<float> (x);
 }
 
 bool plainFromString (const TChar* string, float minPlain, float maxPlain,
@@ -65,10 +111,7 @@ bool plainFromString (const TChar* string, float minPlain, float maxPlain,
 	double v;
 	if (!scanNumber (string, v))
 		return false;
-	if (v > maxPlain)
-		v = maxPlain;
-	if (!(v >= minPlain)) // not-a-number ends at the minimum too
-		v = minPlain;
+	v = limited (v, minPlain, maxPlain);
 	valueNormalized = normalise (static_cast<float> (v), minPlain, maxPlain);
 	return true;
 }
@@ -78,14 +121,36 @@ double plainValue (ParamValue valueNormalized, float minPlain, float maxPlain)
 	return denormalise (static_cast<float> (valueNormalized), minPlain, maxPlain);
 }
 
+// The engine's static ratio for the slope x (the reduction per dB above the threshold).
+double ratioOfSlope (double x)
+{
+	return 1. / (1. - x);
+}
+
+double milliseconds (ParamValue valueNormalized, const TimeScale& scale)
+{
+	return logScale (static_cast<float> (valueNormalized), scale.minTime, scale.maxTime) *
+	       kMsPerSecond;
+}
+
+// "oo" (after blanks) stands for an infinite ratio.
+bool namesInfinity (const TChar* string)
+{
+	if (!string)
+		return false;
+	while (*string == ' ' || *string == '\t')
+		++string;
+	return string[0] == 'o' && string[1] == 'o';
+}
+
 } // anonymous
 
 //------------------------------------------------------------------------
-DbParameter::DbParameter (int32 flags, ParamID id, float defaultPlain, float minPlain,
+DbParameter::DbParameter (int32 flags, ParamID id, float defaultNormalized, float minPlain,
                           float maxPlain, const char* title)
-: EmptyParameter (defaultPlain, minPlain, maxPlain)
+: EmptyParameter (denormalise (defaultNormalized, minPlain, maxPlain), minPlain, maxPlain)
 {
-	describe (info, flags, id, plainDefault (*this), title, "dB");
+	describe (info, flags, id, defaultNormalized, title, "dB");
 	setNormalized (info.defaultNormalizedValue);
 }
 
@@ -93,7 +158,7 @@ DbParameter::~DbParameter () = default;
 
 void DbParameter::toString (ParamValue valueNormalized, String128 string) const
 {
-	writeNumber (string, "%.1f", plainValue (valueNormalized, minPlain, maxPlain));
+	Number (plainValue (valueNormalized, minPlain, maxPlain), 1).write (string);
 }
 
 bool DbParameter::fromString (const TChar* string, ParamValue& valueNormalized) const
@@ -102,11 +167,14 @@ bool DbParameter::fromString (const TChar* string, ParamValue& valueNormalized) 
 }
 
 //------------------------------------------------------------------------
-MsParameter::MsParameter (int32 flags, ParamID id, float defaultPlain, float minPlain,
-                          float maxPlain, const char* title)
-: EmptyParameter (defaultPlain, minPlain, maxPlain)
+MsParameter::MsParameter (int32 flags, ParamID id, float defaultNormalized,
+                          const TimeScale& scale, const char* title)
+: EmptyParameter (static_cast<float> (milliseconds (defaultNormalized, scale)),
+                  static_cast<float> (scale.minTime * kMsPerSecond),
+                  static_cast<float> (scale.maxTime * kMsPerSecond))
+, scale (scale)
 {
-	describe (info, flags, id, plainDefault (*this), title, "ms");
+	describe (info, flags, id, defaultNormalized, title, "ms");
 	setNormalized (info.defaultNormalizedValue);
 }
 
@@ -114,20 +182,31 @@ MsParameter::~MsParameter () = default;
 
 void MsParameter::toString (ParamValue valueNormalized, String128 string) const
 {
-	writeNumber (string, "%.0f", plainValue (valueNormalized, minPlain, maxPlain));
+	const double ms = milliseconds (valueNormalized, scale);
+	Number fine (ms, 1);
+	// A value that rounds to 10.0 or more shows without its decimal.
+	if (fine.integerDigits () < 2)
+		fine.write (string);
+	else
+		Number (ms, 0).write (string);
 }
 
 bool MsParameter::fromString (const TChar* string, ParamValue& valueNormalized) const
 {
-	return plainFromString (string, minPlain, maxPlain, valueNormalized);
+	double ms;
+	if (!scanNumber (string, ms))
+		return false;
+	const double time = limited (ms / kMsPerSecond, scale.minTime, scale.maxTime);
+	valueNormalized = held (limited (logScaleInverse (time, scale.minTime, scale.maxTime), 0., 1.));
+	return true;
 }
 
 //------------------------------------------------------------------------
-RatioParameter::RatioParameter (int32 flags, ParamID id, float defaultPlain, float minPlain,
-                                float maxPlain)
-: EmptyParameter (defaultPlain, minPlain, maxPlain)
+RatioParameter::RatioParameter (int32 flags, ParamID id, float defaultNormalized)
+: EmptyParameter (static_cast<float> (ratioOfSlope (defaultNormalized)), 1.f,
+                  std::numeric_limits<float>::infinity ())
 {
-	describe (info, flags, id, plainDefault (*this), "Ratio", nullptr);
+	describe (info, flags, id, defaultNormalized, "Ratio", nullptr);
 	setNormalized (info.defaultNormalizedValue);
 }
 
@@ -135,12 +214,29 @@ RatioParameter::~RatioParameter () = default;
 
 void RatioParameter::toString (ParamValue valueNormalized, String128 string) const
 {
-	writeNumber (string, "%.1f:1", plainValue (valueNormalized, minPlain, maxPlain));
+	// From x = 1 on the engine holds the level at the threshold.
+	const double x = static_cast<float> (valueNormalized);
+	if (x >= 1.)
+		writeText (string, kInfiniteRatioText);
+	else
+		Number (ratioOfSlope (x), 1).write (string, kRatioSuffix);
 }
 
 bool RatioParameter::fromString (const TChar* string, ParamValue& valueNormalized) const
 {
-	return plainFromString (string, minPlain, maxPlain, valueNormalized);
+	// Checked first: the scan would find the "1" of "oo:1".
+	if (namesInfinity (string))
+	{
+		valueNormalized = 1.;
+		return true;
+	}
+	double ratio;
+	if (!scanNumber (string, ratio))
+		return false;
+	// Below 1 (and not-a-number) the slope is 0; a ratio too large to tell apart from
+	// infinity in 32 bits gives 1.
+	valueNormalized = ratio >= 1. ? held (1. - 1. / ratio) : 0.;
+	return true;
 }
 
 //------------------------------------------------------------------------
@@ -158,7 +254,7 @@ void MixParameter::toString (ParamValue valueNormalized, String128 string) const
 	if (!(valueNormalized > kSilence))
 		writeText (string, kSilenceText);
 	else
-		writeNumber (string, "%.1f", plainValue (valueNormalized, kMixMinDb, kMixMaxDb));
+		Number (plainValue (valueNormalized, kMixMinDb, kMixMaxDb), 1).write (string);
 }
 
 bool MixParameter::fromString (const TChar* string, ParamValue& valueNormalized) const
@@ -181,7 +277,7 @@ void OnScreen::toString (ParamValue valueNormalized, String128 string) const
 	if (!showAlways && !(valueNormalized > kSilence))
 		writeText (string, kSilenceText);
 	else
-		writeNumber (string, "%.0f", valueNormalized * kMeterRangeDb - kMeterRangeDb);
+		Number (valueNormalized * kMeterRangeDb - kMeterRangeDb, 0).write (string);
 }
 
 } // namespace Vst

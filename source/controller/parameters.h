@@ -1,11 +1,13 @@
 #pragma once
 
+#include "slotmapping.h"
+
 #include "public.sdk/source/vst/vstparameters.h"
 
 namespace Steinberg {
 namespace Vst {
 
-// Plain range of a value parameter; fixed at construction.
+// Plain range of a value parameter and the plain value of its default; fixed at construction.
 class EmptyParameter
 {
 public:
@@ -19,11 +21,11 @@ public:
 	const float maxPlain;
 };
 
-// Decibels with one decimal (threshold, make-up gain).
+// Decibels with one decimal, linear on the range (threshold, make-up gain).
 class DbParameter : public Parameter, public EmptyParameter
 {
 public:
-	DbParameter (int32 flags, ParamID id, float defaultPlain, float minPlain, float maxPlain,
+	DbParameter (int32 flags, ParamID id, float defaultNormalized, float minPlain, float maxPlain,
 	             const char* title);
 	~DbParameter () override;
 
@@ -31,23 +33,27 @@ public:
 	bool fromString (const TChar* string, ParamValue& valueNormalized) const override;
 };
 
-// Milliseconds without decimals (attack, release).
+// Milliseconds on the engine's logarithmic time scale (attack, release): one decimal below
+// 10 ms, none from there on.
 class MsParameter : public Parameter, public EmptyParameter
 {
 public:
-	MsParameter (int32 flags, ParamID id, float defaultPlain, float minPlain, float maxPlain,
+	MsParameter (int32 flags, ParamID id, float defaultNormalized, const TimeScale& scale,
 	             const char* title);
 	~MsParameter () override;
 
 	void toString (ParamValue valueNormalized, String128 string) const override;
 	bool fromString (const TChar* string, ParamValue& valueNormalized) const override;
+
+	const TimeScale scale;
 };
 
-// Compression ratio, shown as "4.0:1"; always titled "Ratio".
+// The engine's static ratio 1 / (1 - x), shown as "1.2:1" and as "oo:1" from x = 1 on;
+// always titled "Ratio".
 class RatioParameter : public Parameter, public EmptyParameter
 {
 public:
-	RatioParameter (int32 flags, ParamID id, float defaultPlain, float minPlain, float maxPlain);
+	RatioParameter (int32 flags, ParamID id, float defaultNormalized);
 	~RatioParameter () override;
 
 	void toString (ParamValue valueNormalized, String128 string) const override;

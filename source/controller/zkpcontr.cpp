@@ -1,10 +1,13 @@
 #include "zkpcontr.h"
 
+#include "parameterdefaults.h"
 #include "parameterids.h"
 #include "parameters.h"
 #include "processorstate.h"
 
 #include "base/source/fstreamer.h"
+
+#include <new>
 
 namespace Steinberg {
 namespace Vst {
@@ -15,7 +18,7 @@ ZKPContr::~ZKPContr () = default;
 //------------------------------------------------------------------------
 FUnknown* ZKPContr::createInstance (void* /*context*/)
 {
-	return static_cast<IEditController*> (new ZKPContr);
+	return static_cast<IEditController*> (new (std::nothrow) ZKPContr);
 }
 
 //------------------------------------------------------------------------
@@ -25,19 +28,18 @@ tresult PLUGIN_API ZKPContr::initialize (FUnknown* context)
 	if (result != kResultOk)
 		return result;
 
-	// Mix defaults are normalised: 0.9 shows as -6 dB.
-	parameters.addParameter (new MixParameter (kAutomate, kDryId, 0.9f, "Dry"));
-	parameters.addParameter (new MixParameter (kAutomate, kWetId, 0.9f, "Wet"));
-	parameters.addParameter (STR16 ("Dry Mute"), nullptr, kSwitchSteps, 0., kAutomate, kDryMuteId);
-	parameters.addParameter (STR16 ("Wet Mute"), nullptr, kSwitchSteps, 0., kAutomate, kWetMuteId);
-
-	parameters.addParameter (new OnScreen (kDryScreenId, 0.f, "Dry", false));
-	parameters.addParameter (new OnScreen (kDry1Id, 0.f, "Dry 1", false));
-	parameters.addParameter (new OnScreen (kDry2Id, 0.f, "Dry 2", false));
-	parameters.addParameter (new OnScreen (kWetScreenId, 0.f, "Wet", false));
-	parameters.addParameter (new OnScreen (kWet1Id, 0.f, "Wet 1", false));
-	parameters.addParameter (new OnScreen (kWet2Id, 0.f, "Wet 2", false));
-	return kResultOk;
+	const bool added =
+	    add (new (std::nothrow) MixParameter (kAutomate, kDryId, kLevelDefault, "Dry")) &&
+	    add (new (std::nothrow) MixParameter (kAutomate, kWetId, kLevelDefault, "Wet")) &&
+	    add (newSwitch (STR16 ("Dry Mute"), kDryMuteId, kAutomate)) &&
+	    add (newSwitch (STR16 ("Wet Mute"), kWetMuteId, kAutomate)) &&
+	    add (new (std::nothrow) OnScreen (kDryScreenId, 0.f, "Dry", false)) &&
+	    add (new (std::nothrow) OnScreen (kDry1Id, 0.f, "Dry 1", false)) &&
+	    add (new (std::nothrow) OnScreen (kDry2Id, 0.f, "Dry 2", false)) &&
+	    add (new (std::nothrow) OnScreen (kWetScreenId, 0.f, "Wet", false)) &&
+	    add (new (std::nothrow) OnScreen (kWet1Id, 0.f, "Wet 1", false)) &&
+	    add (new (std::nothrow) OnScreen (kWet2Id, 0.f, "Wet 2", false));
+	return added ? kResultOk : kOutOfMemory;
 }
 
 //------------------------------------------------------------------------

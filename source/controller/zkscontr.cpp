@@ -1,9 +1,12 @@
 #include "zkscontr.h"
 
 #include "editorresources.h"
+#include "numberlocale.h"
+#include "parameterdefaults.h"
 #include "parameterids.h"
 #include "parameters.h"
 #include "processorstate.h"
+#include "slotmapping.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ustring.h"
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace Steinberg {
 namespace Vst {
@@ -21,7 +25,7 @@ ZKSContr::~ZKSContr () = default;
 //------------------------------------------------------------------------
 FUnknown* ZKSContr::createInstance (void* /*context*/)
 {
-	return static_cast<IEditController*> (new ZKSContr);
+	return static_cast<IEditController*> (new (std::nothrow) ZKSContr);
 }
 
 //------------------------------------------------------------------------
@@ -40,31 +44,48 @@ tresult PLUGIN_API ZKSContr::initialize (FUnknown* context)
 	unitInfo.parentUnitId = kNoParentUnitId;
 	UString (unitInfo.name, str16BufferSize (String128)).assign (STR16 ("Root"));
 	unitInfo.programListId = kNoProgramListId;
-	addUnit (new Unit (unitInfo));
+	auto* unit = new (std::nothrow) Unit (unitInfo);
+	if (!unit)
+		return kOutOfMemory;
+	addUnit (unit);
 
-	parameters.addParameter (STR16 ("Bypass"), nullptr, kSwitchSteps, 0.,
-	                         kAutomate | ParameterInfo::kIsBypass, kBypassId);
-	parameters.addParameter (
-	    new DbParameter (kAutomate, kThresholdId, -20.f, -60.f, 0.f, "Threshold"));
-	parameters.addParameter (new DbParameter (kAutomate, kGainId, 0.f, 0.f, 24.f, "Gain"));
-	parameters.addParameter (new RatioParameter (kAutomate, kRatioId, 4.f, 1.f, 20.f));
-	parameters.addParameter (STR16 ("Knee"), nullptr, kSwitchSteps, 0., kAutomate, kKneeId);
-	// The float nearest to 200/3 ms and 4000/3 ms.
-	parameters.addParameter (
-	    new MsParameter (kAutomate, kAttackId, 66.666664f, 1.f, 200.f, "Attack"));
-	parameters.addParameter (
-	    new MsParameter (kAutomate, kReleaseId, 1333.3334f, 50.f, 2000.f, "Release"));
-	parameters.addParameter (STR16 ("Auto Release"), nullptr, kSwitchSteps, 0., kAutomate,
-	                         kAutoId);
+	constexpr auto kDbRangeF = static_cast<float> (kDbRange);
+	const bool added =
+	    add (newSwitch (STR16 ("Bypass"), kBypassId, kAutomate | ParameterInfo::kIsBypass)) &&
+	    add (new (std::nothrow) DbParameter (kAutomate, kThresholdId, kThresholdDefault,
+	                                         -kDbRangeF, 0.f, "Threshold")) &&
+	    add (new (std::nothrow)
+	             DbParameter (kAutomate, kGainId, kGainDefault, 0.f, kDbRangeF, "Gain")) &&
+	    add (new (std::nothrow) RatioParameter (kAutomate, kRatioId, kRatioDefault)) &&
+	    add (newSwitch (STR16 ("Knee"), kKneeId, kAutomate)) &&
+	    add (new (std::nothrow)
+	             MsParameter (kAutomate, kAttackId, kAttackDefault, kAttackScale, "Attack")) &&
+	    add (new (std::nothrow)
+	             MsParameter (kAutomate, kReleaseId, kReleaseDefault, kReleaseScale, "Release")) &&
+	    add (newSwitch (STR16 ("Auto Release"), kAutoId, kAutomate)) &&
+	    add (new (std::nothrow) OnScreen (kInScreenId, 0.f, "Input", false)) &&
+	    add (new (std::nothrow) OnScreen (kIn1Id, 0.f, "In 1", false)) &&
+	    add (new (std::nothrow) OnScreen (kIn2Id, 0.f, "In 2", false)) &&
+	    add (new (std::nothrow) OnScreen (kOutScreenId, 0.f, "Output", false)) &&
+	    add (new (std::nothrow) OnScreen (kOut1Id, 0.f, "Out 1", false)) &&
+	    add (new (std::nothrow) OnScreen (kOut2Id, 0.f, "Out 2", false)) &&
+	    add (new (std::nothrow) OnScreen (kGrId, 1.f, "Gain Reduction", true));
+	return added ? kResultOk : kOutOfMemory;
+}
 
-	parameters.addParameter (new OnScreen (kInScreenId, 0.f, "Input", false));
-	parameters.addParameter (new OnScreen (kIn1Id, 0.f, "In 1", false));
-	parameters.addParameter (new OnScreen (kIn2Id, 0.f, "In 2", false));
-	parameters.addParameter (new OnScreen (kOutScreenId, 0.f, "Output", false));
-	parameters.addParameter (new OnScreen (kOut1Id, 0.f, "Out 1", false));
-	parameters.addParameter (new OnScreen (kOut2Id, 0.f, "Out 2", false));
-	parameters.addParameter (new OnScreen (kGrId, 1.f, "Gain Reduction", true));
-	return kResultOk;
+//------------------------------------------------------------------------
+Parameter* ZKSContr::newSwitch (const TChar* title, ParamID id, int32 flags)
+{
+	return new (std::nothrow) Parameter (title, id, nullptr, 0., kSwitchSteps, flags);
+}
+
+//------------------------------------------------------------------------
+bool ZKSContr::add (Parameter* parameter)
+{
+	if (!parameter)
+		return false;
+	parameters.addParameter (parameter);
+	return true;
 }
 
 //------------------------------------------------------------------------
@@ -108,6 +129,8 @@ tresult PLUGIN_API ZKSContr::setComponentState (IBStream* state)
 tresult PLUGIN_API ZKSContr::getParamStringByValue (ParamID id, ParamValue valueNormalized,
                                                     String128 string)
 {
+	if (!string)
+		return kInvalidArgument;
 	return EditControllerEx1::getParamStringByValue (id, valueNormalized, string);
 }
 
@@ -121,6 +144,8 @@ tresult PLUGIN_API ZKSContr::getParamValueByString (ParamID id, TChar* string,
 	// std::wstring_convert, which throws on a lone surrogate; no exception may reach the host.
 	try
 	{
+		// That scan reads the number in the process's locale.
+		PointAsDecimalSeparator point;
 		return EditControllerEx1::getParamValueByString (id, string, valueNormalized);
 	}
 	catch (const std::exception&)

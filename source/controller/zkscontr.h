@@ -31,6 +31,13 @@ protected:
 	static constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
 	static constexpr int32 kSwitchSteps = 1;
 
+	// Allocations of the controllers' own objects do not throw: a failed one is reported as
+	// kOutOfMemory, as the processors do.
+	// A switch (off by default), or null when it cannot be allocated.
+	static Parameter* newSwitch (const TChar* title, ParamID id, int32 flags);
+	// Hands the parameter to the container; false, adding nothing, for null.
+	bool add (Parameter* parameter);
+
 	// Reads the compressor's eight fields and sets parameters 100 to 107;
 	// changes nothing unless all eight arrived, each float a finite number.
 	tresult readComponentState (IBStreamer& streamer);

@@ -1,5 +1,7 @@
 #include "compressor.h"
 
+#include "slotmapping.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,11 +11,6 @@ namespace Vst {
 namespace {
 
 constexpr double kEpsilon = 1e-6; // -120 dB on the detector, squared or not
-constexpr double kAttackMinTime = 0.0001;
-constexpr double kAttackMaxTime = 0.2;
-constexpr double kReleaseMinTime = 0.005;
-constexpr double kReleaseMaxTime = 2.0;
-constexpr double kDbRange = 60.0;
 constexpr double kMakeupAverageMinTime = 1.0;
 constexpr double kMakeupAverageMaxTime = 4.0;
 constexpr double kCrestMinTime = 0.005;
@@ -48,18 +45,6 @@ bool isOn (double x)
 	return x >= kSwitchOn; // NaN reads as off
 }
 
-double logScale (double x, double min, double max)
-{
-	const double lnMin = std::log (min);
-	return std::exp ((std::log (max) - lnMin) * x + lnMin);
-}
-
-double logScaleInverse (double t, double min, double max)
-{
-	const double lnMin = std::log (min);
-	return (std::log (t) - lnMin) / (std::log (max) - lnMin);
-}
-
 // s moves the fraction c of the way towards t.
 inline double follow (double s, double t, double c)
 {
@@ -76,10 +61,10 @@ inline void flush (double& value)
 //------------------------------------------------------------------------
 Compressor::Compressor (double sampleRate)
 : epsilon (kEpsilon)
-, attackMinTime (kAttackMinTime)
-, attackMaxTime (kAttackMaxTime)
-, releaseMinTime (kReleaseMinTime)
-, releaseMaxTime (kReleaseMaxTime)
+, attackMinTime (kAttackScale.minTime)
+, attackMaxTime (kAttackScale.maxTime)
+, releaseMinTime (kReleaseScale.minTime)
+, releaseMaxTime (kReleaseScale.maxTime)
 , dbRange (kDbRange)
 , makeupAverageMinTime (kMakeupAverageMinTime)
 , makeupAverageMaxTime (kMakeupAverageMaxTime)

@@ -1,6 +1,7 @@
 #include "zkpproc.h"
 
 #include "classids.h"
+#include "parameterdefaults.h"
 #include "parameterids.h"
 #include "processorstate.h"
 #include "valuehelpers.h"
@@ -12,7 +13,6 @@ namespace Vst {
 
 namespace {
 
-constexpr float kDefaultLevel = 0.9f; // -6 dB on the -60..0 dB scale
 constexpr float kLevelMinDb = -60.f;
 constexpr float kLevelMaxDb = 0.f;
 
@@ -37,8 +37,8 @@ double onFactor (bool muted)
 
 //------------------------------------------------------------------------
 ZKPProc::ZKPProc ()
-: dry (kDefaultLevel)
-, wet (kDefaultLevel)
+: dry (kLevelDefault)
+, wet (kLevelDefault)
 {
 	setControllerClass (ZKPContrUID);
 }

@@ -1,9 +1,9 @@
 #include "zksproc.h"
 
 #include "classids.h"
+#include "parameterdefaults.h"
 #include "parameterids.h"
 #include "processorstate.h"
-#include "valuehelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,11 +66,11 @@ void copyChannel (const Sample* from, Sample* to, int32 numSamples)
 
 //------------------------------------------------------------------------
 ZKSProc::ZKSProc ()
-: threshold (normalise (-20.f, -60.f, 0.f))
-, ratio (normalise (4.f, 1.f, 20.f))
-, gain (normalise (0.f, 0.f, 24.f))
-, attack (normalise (66.666664f, 1.f, 200.f))
-, release (normalise (1333.3334f, 50.f, 2000.f))
+: threshold (kThresholdDefault)
+, ratio (kRatioDefault)
+, gain (kGainDefault)
+, attack (kAttackDefault)
+, release (kReleaseDefault)
 {
 	setControllerClass (ZKSContrUID);
 }

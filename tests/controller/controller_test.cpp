@@ -42,10 +42,10 @@ const std::vector<Row> compressorRows = {
     {100, "Bypass", "", 1, 0., 65537, "Off"},
     {101, "Threshold", "dB", 0, 0.6666666865348816, 1, "-20.0"},
     {103, "Gain", "dB", 0, 0., 1, "0.0"},
-    {102, "Ratio", "", 0, 0.15789473056793213, 1, "4.0:1"},
+    {102, "Ratio", "", 0, 0.15789473056793213, 1, "1.2:1"},
     {104, "Knee", "", 1, 0., 1, "Off"},
-    {105, "Attack", "ms", 0, 0.3299832344055176, 1, "67"},
-    {106, "Release", "ms", 0, 0.6581196784973145, 1, "1333"},
+    {105, "Attack", "ms", 0, 0.3299832344055176, 1, "1.2"},
+    {106, "Release", "ms", 0, 0.6581196784973145, 1, "258"},
     {107, "Auto Release", "", 1, 0., 1, "Off"},
     {123, "Input", "", 0, 0., 2, "-oo"},
     {114, "In 1", "", 0, 0., 2, "-oo"},
@@ -210,7 +210,16 @@ TEST_P (Controllers, ConvertTextThroughTheirParameters)
 	EXPECT_EQ (controller->getParamValueByString (kThresholdId, Text16 ("abc"), value), kResultFalse);
 	EXPECT_EQ (value, static_cast<double> (0.8f));
 	EXPECT_EQ (shown (kBypassId, 0.51), "On");
-	EXPECT_EQ (shown (kRatioId, 1.), "20.0:1");
+	EXPECT_EQ (shown (kRatioId, 1.), "oo:1");
+}
+
+TEST_P (Controllers, WriteNoTextWithoutAString)
+{
+	auto rows = rowsOf (parallel ());
+	rows.push_back ({110, "", "", 0, 0., 0, ""});
+	for (const auto& row : rows)
+		EXPECT_EQ (controller->getParamStringByValue (row.id, 0.5, nullptr), kInvalidArgument)
+		    << row.id;
 }
 
 TEST_P (Controllers, ReadNoTextThatIsMissingOrNotUtf16)

@@ -1,10 +1,21 @@
+#include "parameterdefaults.h"
+#include "parameterids.h"
 #include "parameters.h"
 #include "testsupport.h"
+#include "zkscontr.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 namespace Steinberg {
 namespace Vst {
@@ -21,12 +32,15 @@ constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
 class ParameterTypes : public ::testing::Test
 {
 protected:
-	IPtr<Parameter> threshold = owned (new DbParameter (kAutomate, 101, -20.f, -60.f, 0.f, "Threshold"));
-	IPtr<Parameter> gain = owned (new DbParameter (kAutomate, 103, 0.f, 0.f, 24.f, "Gain"));
-	IPtr<Parameter> ratio = owned (new RatioParameter (kAutomate, 102, 4.f, 1.f, 20.f));
-	IPtr<Parameter> attack = owned (new MsParameter (kAutomate, 105, 66.666664f, 1.f, 200.f, "Attack"));
-	IPtr<Parameter> release = owned (new MsParameter (kAutomate, 106, 1333.3334f, 50.f, 2000.f, "Release"));
-	IPtr<Parameter> dry = owned (new MixParameter (kAutomate, 108, 0.9f, "Dry"));
+	IPtr<Parameter> threshold =
+	    owned (new DbParameter (kAutomate, 101, kThresholdDefault, -60.f, 0.f, "Threshold"));
+	IPtr<Parameter> gain = owned (new DbParameter (kAutomate, 103, kGainDefault, 0.f, 60.f, "Gain"));
+	IPtr<Parameter> ratio = owned (new RatioParameter (kAutomate, 102, kRatioDefault));
+	IPtr<Parameter> attack =
+	    owned (new MsParameter (kAutomate, 105, kAttackDefault, kAttackScale, "Attack"));
+	IPtr<Parameter> release =
+	    owned (new MsParameter (kAutomate, 106, kReleaseDefault, kReleaseScale, "Release"));
+	IPtr<Parameter> dry = owned (new MixParameter (kAutomate, 108, kLevelDefault, "Dry"));
 	IPtr<Parameter> meter = owned (new OnScreen (114, 0.f, "In 1", false));
 	IPtr<Parameter> reduction = owned (new OnScreen (116, 1.f, "Gain Reduction", true));
 
@@ -91,6 +105,15 @@ TEST_F (ParameterTypes, KeepTheirPlainRange)
 	EXPECT_EQ (mix->defaultPlain, 0.9f);
 	EXPECT_EQ (mix->minPlain, 0.f);
 	EXPECT_EQ (mix->maxPlain, 1.f);
+	// Milliseconds and ratios: the ends of the engine's scales.
+	auto* ms = dynamic_cast<EmptyParameter*> (release.get ());
+	ASSERT_NE (ms, nullptr);
+	EXPECT_EQ (ms->minPlain, 5.f);
+	EXPECT_EQ (ms->maxPlain, 2000.f);
+	auto* slope = dynamic_cast<EmptyParameter*> (ratio.get ());
+	ASSERT_NE (slope, nullptr);
+	EXPECT_EQ (slope->minPlain, 1.f);
+	EXPECT_EQ (slope->maxPlain, std::numeric_limits<float>::infinity ());
 }
 
 TEST (ParameterTitles, NullIsEmptyAndLongOnesAreCut)
@@ -111,7 +134,7 @@ TEST (ParameterDefaults, CurrentValueIsTheDefaultLimitedToTheRange)
 	auto above = owned (new OnScreen (1, 1.5f, "Above", false));
 	EXPECT_EQ (above->getInfo ().defaultNormalizedValue, 1.5);
 	EXPECT_EQ (above->getNormalized (), 1.);
-	auto below = owned (new DbParameter (kAutomate, 2, -80.f, -60.f, 0.f, "Below"));
+	auto below = owned (new DbParameter (kAutomate, 2, -0.25f, -60.f, 0.f, "Below"));
 	EXPECT_LT (below->getInfo ().defaultNormalizedValue, 0.);
 	EXPECT_EQ (below->getNormalized (), 0.);
 }
@@ -131,16 +154,32 @@ TEST_F (ParameterTypes, FormatValuesInTheirUnits)
 	    {"threshold default", threshold, 0.6666666865348816, "-20.0"},
 	    {"threshold not limited", threshold, 1.5, "30.0"},
 	    {"threshold keeps the sign of zero", threshold, 0.9995, "-0.0"},
+	    // Make-up: 60x dB.
 	    {"gain at 0", gain, 0., "0.0"},
-	    {"gain at 1", gain, 1., "24.0"},
+	    {"gain at 0.1", gain, 0.1, "6.0"},
+	    {"gain at 1", gain, 1., "60.0"},
+	    // The static ratio 1 / (1 - x).
 	    {"ratio at 0", ratio, 0., "1.0:1"},
-	    {"ratio at 1", ratio, 1., "20.0:1"},
-	    {"ratio default", ratio, 0.15789473056793213, "4.0:1"},
-	    {"attack default", attack, 0.3299832344055176, "67"},
-	    {"attack at 0", attack, 0., "1"},
+	    {"ratio default", ratio, 0.15789473056793213, "1.2:1"}, // 1.1875
+	    {"ratio at 0.5", ratio, 0.5, "2.0:1"},
+	    {"ratio at 0.75", ratio, 0.75, "4.0:1"},
+	    {"ratio at 0.95", ratio, 0.95, "20.0:1"},
+	    {"ratio at 1", ratio, 1., "oo:1"},
+	    {"ratio above 1", ratio, 1.5, "oo:1"},
+	    {"ratio not limited below 0", ratio, -1., "0.5:1"},
+	    // 0.1 ms * 2000^x and 5 ms * 400^x: one decimal below 10 ms.
+	    {"attack at 0", attack, 0., "0.1"},
+	    {"attack default", attack, 0.3299832344055176, "1.2"}, // 1.228 ms
+	    {"attack at 0.5", attack, 0.5, "4.5"},                 // the root of 20
+	    {"attack at 9.9 ms", attack, 0.60454923, "9.9"},
+	    {"attack rounding up to 10 ms", attack, 0.60547620, "10"}, // 9.97 ms
+	    {"attack at 0.7", attack, 0.7, "20"},                      // 20.45 ms
 	    {"attack at 1", attack, 1., "200"},
-	    {"release default", release, 0.6581196784973145, "1333"},
-	    {"release at 0.5", release, 0.5, "1025"},
+	    {"release at 0", release, 0., "5.0"},
+	    {"release at 0.25", release, 0.25, "22"}, // 5 * 400^0.25 = 22.36
+	    {"release at 0.5", release, 0.5, "100"},
+	    {"release default", release, 0.6581196784973145, "258"}, // 257.9 ms
+	    {"release at 1", release, 1., "2000"},
 	    {"dry at 0", dry, 0., "-oo"},
 	    {"dry at 0.001", dry, 0.001, "-oo"},
 	    {"dry just above 0.001", dry, 0.0011, "-59.9"},
@@ -240,14 +279,33 @@ TEST_F (ParameterTypes, ReadNumbersFromText)
 	    {"minus infinity", threshold, "-inf", true, 0.},
 	    {"infinity", threshold, "inf", true, 1.},
 	    {"text before the number", threshold, "x-6", true, 0.9f},
-	    {"ratio with its suffix", ratio, "4:1", true, 0.15789473f},
-	    {"ratio below the range", ratio, "0.5", true, 0.},
-	    {"first comma only", gain, "1,5,5", true, 0.0625},
-	    {"comma before thousands", gain, "1,000", true, 1.f / 24.f},
+	    // A ratio r gives 1 - 1/r, narrowed to 32 bits.
+	    {"ratio with its suffix", ratio, "4:1", true, 0.75},
+	    {"ratio with a comma", ratio, "2,5:1", true, 0.6f},
+	    {"ratio of 20", ratio, "20.0:1", true, 0.95f},
+	    {"ratio of 1", ratio, "1", true, 0.},
+	    {"ratio below 1", ratio, "0.5", true, 0.},
+	    {"ratio below 0", ratio, "-3", true, 0.},
+	    {"ratio not a number", ratio, "nan", true, 0.},
+	    {"infinite ratio", ratio, "oo:1", true, 1.},
+	    {"infinite ratio after blanks", ratio, " oo", true, 1.},
+	    {"infinite ratio as a number", ratio, "inf", true, 1.},
+	    {"ratio too large to tell apart", ratio, "1e9", true, 1.},
+	    {"ratio silence text", ratio, "-oo", false, 0.},
+	    {"ratio letters only", ratio, "abc", false, 0.},
+	    {"first comma only", gain, "1,5,5", true, 0.025f},
+	    {"comma before thousands", gain, "1,000", true, 1.f / 60.f},
+	    {"gain above the range", gain, "70", true, 1.},
+	    // Milliseconds through the inverse of the logarithmic scale.
 	    {"attack below the range", attack, "0", true, 0.},
-	    {"attack with a comma", attack, "100,5 ms", true, 0.5},
+	    {"attack at its minimum", attack, "0.1", true, 0.},
+	    {"attack with a comma", attack, "4,472136 ms", true, 0.5}, // the root of 20
+	    {"attack at its maximum", attack, "200", true, 1.},
+	    {"attack not a number", attack, "nan", true, 0.},
+	    {"attack letters only", attack, "abc", false, 0.},
 	    {"release above the range", release, "5000", true, 1.},
-	    {"release", release, "1025", true, 0.5},
+	    {"release", release, "100", true, 0.5},
+	    {"release at its minimum", release, "5", true, 0.},
 	    {"dry", dry, "-6", true, 0.9f},
 	    {"dry above 0 dB", dry, "3", true, 1.},
 	    {"dry silence text", dry, "-oo", false, 0.},
@@ -284,6 +342,109 @@ TEST_F (ParameterTypes, NullTextReadsNothing)
 	}
 }
 
+// A host process may run under a numeric locale with a decimal comma (GTK-based hosts call
+// setlocale (LC_ALL, "") at start-up). The test builds such a locale with localedef into a
+// folder of its own, found through LOCPATH, and switches LC_NUMERIC to it.
+class CommaLocale : public ParameterTypes
+{
+protected:
+	static void SetUpTestSuite ()
+	{
+		folder = std::filesystem::temp_directory_path () /
+		         ("zk-comma-locale-" + std::to_string (getpid ()));
+		std::filesystem::create_directories (folder);
+		const auto source = folder / "comma.def";
+		std::ofstream (source) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\n"
+		                          "thousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+		// -c: the source defines LC_NUMERIC alone, which localedef warns about.
+		const std::string command = "localedef -c -i '" + source.string () +
+		                            "' -f ANSI_X3.4-1968 '" + (folder / "comma").string () +
+		                            "' >/dev/null 2>&1";
+		[[maybe_unused]] const int status = std::system (command.c_str ());
+		setenv ("LOCPATH", folder.c_str (), 1);
+	}
+
+	static void TearDownTestSuite ()
+	{
+		unsetenv ("LOCPATH");
+		std::error_code ignored;
+		std::filesystem::remove_all (folder, ignored);
+	}
+
+	void SetUp () override
+	{
+		if (!std::setlocale (LC_NUMERIC, "comma"))
+			GTEST_SKIP () << "no locale with a decimal comma: localedef could not build one in "
+			              << folder;
+		char probe[8];
+		std::snprintf (probe, sizeof (probe), "%.1f", 1.5);
+		if (std::string (probe) != "1,5")
+			GTEST_SKIP () << "the locale built in " << folder << " writes 1.5 as " << probe;
+	}
+
+	void TearDown () override { std::setlocale (LC_NUMERIC, "C"); }
+
+	static inline std::filesystem::path folder;
+};
+
+TEST_F (CommaLocale, TextsKeepThePoint)
+{
+	EXPECT_EQ (text (*threshold, 0.6666666865348816), "-20.0");
+	EXPECT_EQ (text (*gain, 0.1), "6.0");
+	EXPECT_EQ (text (*ratio, 0.75), "4.0:1");
+	EXPECT_EQ (text (*attack, 0.5), "4.5");
+	EXPECT_EQ (text (*release, 0.), "5.0");
+	EXPECT_EQ (text (*dry, 0.8999999761581421), "-6.0");
+	EXPECT_EQ (text (*reduction, 0.5), "-30");
+}
+
+TEST_F (CommaLocale, TypedNumbersKeepTheirDecimals)
+{
+	struct Case
+	{
+		const Parameter* parameter;
+		const char* text;
+		double expected;
+	};
+	const Case cases[] = {
+	    {threshold, "-12.5", 0.7916667f}, {threshold, "-12,5", 0.7916667f},
+	    {gain, "1.5", 0.025f},            {ratio, "2.5:1", 0.6f},
+	    {ratio, "2,5:1", 0.6f},           {attack, "4.472136", 0.5},
+	    {dry, "-7.5 dB", 0.875},
+	};
+	for (const auto& c : cases)
+	{
+		double value = -1.;
+		EXPECT_TRUE (c.parameter->fromString (Text16 (c.text), value)) << c.text;
+		EXPECT_EQ (value, c.expected) << c.text;
+	}
+}
+
+TEST_F (CommaLocale, ControllerReadsEveryKindOfTextWithAPoint)
+{
+	// The meters and switches keep the SDK's own scan, which the controller guards.
+	IPtr<FUnknown> unknown = owned (ZKSContr::createInstance (nullptr));
+	FUnknownPtr<IEditController> controller (unknown);
+	ASSERT_TRUE (controller);
+	ASSERT_EQ (controller->initialize (nullptr), kResultOk);
+	struct Case
+	{
+		ParamID id;
+		const char* text;
+		double expected;
+	};
+	const Case cases[] = {
+	    {kThresholdId, "-12.5", 0.7916667f}, {kIn1Id, "0.25", 0.25}, {kBypassId, "0.75", 0.75}};
+	for (const auto& c : cases)
+	{
+		ParamValue value = -1.;
+		EXPECT_EQ (controller->getParamValueByString (c.id, Text16 (c.text), value), kResultOk)
+		    << c.id;
+		EXPECT_EQ (value, c.expected) << c.id;
+	}
+	controller->terminate ();
+}
+
 TEST_F (ParameterTypes, TextOfEveryValueReadsBackToIt)
 {
 	// What the value classes show, they read back within the shown precision.
@@ -293,10 +454,17 @@ TEST_F (ParameterTypes, TextOfEveryValueReadsBackToIt)
 		const Parameter* parameter;
 		double tolerance;
 	};
+	// The ratio's half step of 0.05 moves x by 0.05 / r^2 at most. A time's half step is at
+	// most half the attack's value (0.1 ms shown for up to 0.15 ms) and 5 % of the release's
+	// (10 ms for up to 10.5 ms), which moves x by the logarithm of 1.5 or 1.05 over that of
+	// the scale's span.
 	const Case cases[] = {
-	    {"threshold", threshold, 0.05 / 60.},  {"gain", gain, 0.05 / 24.},
-	    {"ratio", ratio, 0.05 / 19.},          {"attack", attack, 0.5 / 199.},
-	    {"release", release, 0.5 / 1950.},     {"dry", dry, 0.05 / 60.},
+	    {"threshold", threshold, 0.05 / 60.},
+	    {"gain", gain, 0.05 / 60.},
+	    {"ratio", ratio, 0.05},
+	    {"attack", attack, std::log (1.5) / std::log (2000.)},
+	    {"release", release, std::log (1.05) / std::log (400.)},
+	    {"dry", dry, 0.05 / 60.},
 	};
 	for (const auto& c : cases)
 	{
@@ -307,6 +475,10 @@ TEST_F (ParameterTypes, TextOfEveryValueReadsBackToIt)
 			double back = -1.;
 			ASSERT_TRUE (c.parameter->fromString (string, back)) << c.name << " " << ascii (string);
 			EXPECT_NEAR (back, x, c.tolerance + 1e-6) << c.name << " " << ascii (string);
+			// And the value read back shows the same text.
+			String128 again;
+			c.parameter->toString (back, again);
+			EXPECT_EQ (ascii (again), ascii (string)) << c.name;
 		}
 	}
 }

@@ -380,7 +380,7 @@ TEST_P (Editor, ControlsFollowTheController)
 		const char* textShown; // by the field or read-out bound to the id, if there is one
 	};
 	const Case cases[] = {
-		{kThresholdId, 0.25, "-45.0"}, {kRatioId, 1., "20.0:1"}, {kAttackId, 0.25, "51"},
+		{kThresholdId, 0.25, "-45.0"}, {kRatioId, 1., "oo:1"},   {kAttackId, 0.25, "0.7"},
 		{kKneeId, 1., nullptr},        {kIn1Id, 0.5, nullptr},   {kInScreenId, 0.5, "-30"},
 		{kGrId, 0.75, "-15"},          {kDryId, 0.5, "-30.0"},   {kWet2Id, 0.4, nullptr},
 		{kWetScreenId, 0.25, "-45"},
@@ -418,7 +418,7 @@ TEST_P (Editor, TypedValuesGoThroughTheParameterText)
 	const Case cases[] = {
 		{kThresholdId, "-12", true, double (0.8f), "-12.0"},
 		{kThresholdId, "abc", false, double (0.8f), "-12.0"},
-		{kRatioId, "4", true, double (3.f / 19.f), "4.0:1"},
+		{kRatioId, "4", true, 0.75, "4.0:1"},
 		{kDryId, "-6", true, double (0.9f), "-6.0"},
 		{kDryId, "abc", false, double (0.9f), "-6.0"},
 	};

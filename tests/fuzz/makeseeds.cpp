@@ -191,6 +191,9 @@ void writeTextSeeds (const std::filesystem::path& dir)
 		write (dir / (std::string ("typed-") + name + "-threshold"), textInput (1, text));
 		write (dir / (std::string ("typed-") + name + "-bypass"), textInput (0, text));
 	}
+	// Texts of their own for the ratio (index 3) and the attack (index 5).
+	write (dir / "typed-infinity-ratio", textInput (3, u"oo:1"));
+	write (dir / "typed-comma-attack", textInput (5, u"4,5 ms"));
 	controller->terminate ();
 }
 
