@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Steinberg {
 namespace Vst {
@@ -231,6 +232,12 @@ double Compressor::timeToCoef (double seconds) const
 //------------------------------------------------------------------------
 double Compressor::computeGain (double detector)
 {
+	// A value whose square is not finite (infinite, NaN, or in double above about
+	// 1e154) reads as the floor, for the crest followers and the level alike: an
+	// infinite square would leave them at infinity and NaN for good.
+	if (!(detector * detector <= std::numeric_limits<double>::max ()))
+		detector = epsilon;
+
 	// Comparisons are written "not greater than" so that NaN takes the floor.
 	double squared = detector * detector;
 	if (!(squared > epsilon))
