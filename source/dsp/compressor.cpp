@@ -443,6 +443,7 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 			double squared[kChunkFrames];
 			double crest[kChunkFrames];
 			double level[kChunkFrames];
+			// Filled only while the crest factor sets the times.
 			double attackSeconds[kChunkFrames];
 			double attackCoefs[kChunkFrames];
 			double releaseCoefs[kChunkFrames];
@@ -475,18 +476,14 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 					attackCoefs[i] = coefOfTime (attackSeconds[i], sampleRate);
 				}
 			}
-			else
-			{
-				std::fill (attackSeconds, attackSeconds + n, attackTime);
-				std::fill (attackCoefs, attackCoefs + n, attackCoef);
-			}
 			if (autoRelease)
 			{
 				for (int i = 0; i < n; ++i)
 				{
 					level[i] = std::log (levelArg[i]);
+					const double attackSecondsNow = autoAttack ? attackSeconds[i] : attackTime;
 					releaseCoefs[i] = coefOfTime (
-					    autoReleaseSeconds (autoReleaseMaxTime, crest[i], attackSeconds[i]),
+					    autoReleaseSeconds (autoReleaseMaxTime, crest[i], attackSecondsNow),
 					    sampleRate);
 				}
 			}
@@ -494,7 +491,6 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 			{
 				for (int i = 0; i < n; ++i)
 					level[i] = std::log (levelArg[i]);
-				std::fill (releaseCoefs, releaseCoefs + n, releaseCoef);
 			}
 
 			// The recursions, without a call between their steps: the crest followers (unless
@@ -510,7 +506,8 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 				makeup = follow (makeup, makeupTarget, smoothCoef);
 
 				const double target = staticReduction (level[i], thresholdInUse, knee, slope);
-				followReduction (target, releaseCoefs[i], attackCoefs[i], held, reductionNow);
+				followReduction (target, autoRelease ? releaseCoefs[i] : releaseCoef,
+				                 autoAttack ? attackCoefs[i] : attackCoef, held, reductionNow);
 				const double makeupOffset = makeupOffsetOf (thresholdInUse, slope);
 				followMakeupAverage (reductionNow, makeupOffset, makeupAverageCoef,
 				                     makeupAverageNow);
