@@ -190,6 +190,39 @@ inline double manualMakeupExponent (double reduction, double makeup)
 	return -reduction + makeup;
 }
 
+// Dry and wet samples are formed in double and narrowed to the sample type.
+template <typename Sample>
+inline Sample drySample (Sample input, double dryFactor)
+{
+	return static_cast<Sample> (static_cast<double> (input) * dryFactor);
+}
+
+template <typename Sample>
+inline Sample wetSample (Sample compressed, double wetFactor)
+{
+	return static_cast<Sample> (static_cast<double> (compressed) * wetFactor);
+}
+
+// A meter's peak takes a magnitude that is greater; a NaN never is.
+template <typename Sample>
+inline void takePeak (Sample& peak, Sample value)
+{
+	const Sample magnitude = std::abs (value);
+	peak = magnitude > peak ? magnitude : peak;
+}
+
+// The peak of the dry (or wet) samples of a block, from the peak of the samples they are made
+// from: |Sample (x * factor)| = Sample (|x| * |factor|) grows with |x|, since rounding keeps the
+// order, so the largest comes from the largest |x|; NaN samples are left out on both sides. The
+// product is NaN only for a NaN factor, an infinite factor and a peak of 0, or a factor of 0 and
+// an infinite peak: then every sample's product is NaN or 0, and the block's peak is 0.
+template <typename Sample>
+inline Sample scaledPeak (Sample peak, double factor)
+{
+	const Sample scaled = drySample (peak, std::abs (factor));
+	return std::isnan (scaled) ? Sample (0) : scaled;
+}
+
 } // namespace
 
 //------------------------------------------------------------------------
@@ -430,7 +463,9 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 		double reductionNow = reduction;
 		double makeupAverageNow = makeupAverage;
 		// Peaks in the sample type: widening is exact and keeps the order.
-		Sample peaks[8] = {};
+		Sample inputPeaks[2] = {};
+		Sample outputPeaks[2] = {};
+		Sample compressedPeaks[2] = {};
 
 		for (int32_t chunkStart = 0; chunkStart < numSamples; chunkStart += kChunkFrames)
 		{
@@ -529,27 +564,23 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 				const Sample right = xR[i];
 				const Sample cL = gain * left;
 				const Sample cR = gain * right;
-				const Sample dL = static_cast<Sample> (static_cast<double> (left) * dryFactor);
-				const Sample dR = static_cast<Sample> (static_cast<double> (right) * dryFactor);
-				const Sample wL = static_cast<Sample> (static_cast<double> (cL) * wetFactor);
-				const Sample wR = static_cast<Sample> (static_cast<double> (cR) * wetFactor);
 
 				Sample oL = cL;
 				Sample oR = cR;
 				if (mixEnabled)
 				{
-					oL = wL + dL;
-					oR = wR + dR;
+					oL = wetSample (cL, wetFactor) + drySample (left, dryFactor);
+					oR = wetSample (cR, wetFactor) + drySample (right, dryFactor);
+					takePeak (compressedPeaks[0], cL);
+					takePeak (compressedPeaks[1], cR);
 				}
 				oLeft[i] = oL;
 				oRight[i] = oR;
 
-				const Sample values[8] = {left, right, oL, oR, dL, dR, wL, wR};
-				for (int m = 0; m < 8; ++m)
-				{
-					const Sample magnitude = std::abs (values[m]);
-					peaks[m] = magnitude > peaks[m] ? magnitude : peaks[m];
-				}
+				takePeak (inputPeaks[0], left);
+				takePeak (inputPeaks[1], right);
+				takePeak (outputPeaks[0], oL);
+				takePeak (outputPeaks[1], oR);
 			}
 		}
 
@@ -560,8 +591,20 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 		heldReduction = held;
 		reduction = reductionNow;
 		makeupAverage = makeupAverageNow;
-		for (int m = 0; m < 8; ++m)
-			meters[m] = static_cast<double> (peaks[m]);
+
+		// Without the mix the output is the compressed signal. The dry and wet peaks are the
+		// scaled input and compressed peaks (see scaledPeak).
+		if (!mixEnabled)
+			std::copy (outputPeaks, outputPeaks + 2, compressedPeaks);
+		for (int ch = 0; ch < 2; ++ch)
+		{
+			meters[kMeterInL - 1 + ch] = static_cast<double> (inputPeaks[ch]);
+			meters[kMeterOutL - 1 + ch] = static_cast<double> (outputPeaks[ch]);
+			meters[kMeterDryL - 1 + ch] =
+			    static_cast<double> (scaledPeak (inputPeaks[ch], dryFactor));
+			meters[kMeterWetL - 1 + ch] =
+			    static_cast<double> (scaledPeak (compressedPeaks[ch], wetFactor));
+		}
 	}
 
 	flush (heldReduction);

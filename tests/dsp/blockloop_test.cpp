@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,61 @@ TYPED_TEST (BlockLoop, MatchesTheFrameByFrameDefinitionBitForBit)
 							if (::testing::Test::HasFatalFailure ())
 								return;
 						}
+}
+
+// Infinite, NaN and signed-zero samples with dry and wet factors of 0, below 0, infinite and NaN:
+// the block loop's outputs and meters are still those of the frame-by-frame definition.
+TYPED_TEST (BlockLoop, NonFiniteSamplesAndFactors)
+{
+	using Sample = TypeParam;
+	using Limits = std::numeric_limits<Sample>;
+	const Sample inf = Limits::infinity (), nan = Limits::quiet_NaN ();
+	const std::vector<std::vector<Sample>> blocks = {
+	    {Sample (0.5), -inf, Sample (-0.25), nan, Sample (0), Sample (-0.0), inf, Sample (2)},
+	    std::vector<Sample> (8, Sample (0)),
+	    std::vector<Sample> (8, inf),
+	    {nan, nan, Sample (0.1), nan},
+	};
+	const double factors[] = {0.3, 0.0, -0.5, Limits::infinity (), Limits::quiet_NaN ()};
+	for (const double dry : factors)
+	{
+		for (const double wet : factors)
+		{
+			for (const bool mix : {false, true})
+			{
+				Compressor blockEngine (kRate);
+				processorSettings (blockEngine, true);
+				blockEngine.setParameter (kSlotDryGain, dry);
+				blockEngine.setParameter (kSlotWetGain, wet);
+				blockEngine.setMixEnabled (mix);
+				Compressor frameEngine = blockEngine;
+				const std::string name = "dry " + std::to_string (dry) + ", wet " +
+				                         std::to_string (wet) + (mix ? ", mix" : "");
+				for (const auto& left : blocks)
+				{
+					const std::vector<Sample> right (left.rbegin (), left.rend ());
+					const int32_t n = static_cast<int32_t> (left.size ());
+					std::vector<Sample> blockL (n), blockR (n), frameL (n), frameR (n);
+					const Sample* in[] = {left.data (), right.data ()};
+					Sample* blockOut[] = {blockL.data (), blockR.data ()};
+					Sample* frameOut[] = {frameL.data (), frameR.data ()};
+					blockOf (blockEngine, 2, n, in, blockOut, false, nullptr);
+					referenceBlock (frameEngine, 2, n, in, frameOut, false,
+					                static_cast<const Sample*> (nullptr));
+					// Which NaN a sum of two NaNs gives is the compiler's choice of operand order.
+					auto same = [] (Sample a, Sample b) {
+						return test::sameBits (a, b) || (std::isnan (a) && std::isnan (b));
+					};
+					for (int32_t i = 0; i < n; ++i)
+					{
+						ASSERT_TRUE (same (blockL[i], frameL[i])) << name << ", frame " << i;
+						ASSERT_TRUE (same (blockR[i], frameR[i])) << name << ", frame " << i;
+					}
+					ASSERT_TRUE (sameState (blockEngine, frameEngine)) << name;
+				}
+			}
+		}
+	}
 }
 
 } // namespace
