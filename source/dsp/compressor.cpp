@@ -77,8 +77,8 @@ inline void flush (double& value)
 
 // The gain computer's stages, one frame each. computeGain runs them in turn for one frame; the
 // block loop runs each over a chunk of frames, so that the log and exp calls of many frames are
-// independent of each other and of the followers' chains. Comparisons are written "not greater
-// than" where NaN must take the floor.
+// independent of each other and of the followers' chains. A floor is written "the value if it is
+// greater, else the floor", so that NaN takes the floor.
 
 // A detector value whose square is not finite (infinite, NaN, or in double above about 1e154)
 // reads as the floor, for the crest followers and the level alike: an infinite square would
@@ -190,17 +190,12 @@ inline double manualMakeupExponent (double reduction, double makeup)
 	return -reduction + makeup;
 }
 
-// Dry and wet samples are formed in double and narrowed to the sample type.
+// A dry sample (input times the dry factor) or a wet one (compressed sample times the wet
+// factor): formed in double, narrowed to the sample type.
 template <typename Sample>
-inline Sample drySample (Sample input, double dryFactor)
+inline Sample scaled (Sample value, double factor)
 {
-	return static_cast<Sample> (static_cast<double> (input) * dryFactor);
-}
-
-template <typename Sample>
-inline Sample wetSample (Sample compressed, double wetFactor)
-{
-	return static_cast<Sample> (static_cast<double> (compressed) * wetFactor);
+	return static_cast<Sample> (static_cast<double> (value) * factor);
 }
 
 // A meter's peak takes a magnitude that is greater; a NaN never is.
@@ -212,15 +207,15 @@ inline void takePeak (Sample& peak, Sample value)
 }
 
 // The peak of the dry (or wet) samples of a block, from the peak of the samples they are made
-// from: |Sample (x * factor)| = Sample (|x| * |factor|) grows with |x|, since rounding keeps the
+// from: |scaled (x, factor)| = scaled (|x|, |factor|) grows with |x|, since rounding keeps the
 // order, so the largest comes from the largest |x|; NaN samples are left out on both sides. The
 // product is NaN only for a NaN factor, an infinite factor and a peak of 0, or a factor of 0 and
 // an infinite peak: then every sample's product is NaN or 0, and the block's peak is 0.
 template <typename Sample>
 inline Sample scaledPeak (Sample peak, double factor)
 {
-	const Sample scaled = drySample (peak, std::abs (factor));
-	return std::isnan (scaled) ? Sample (0) : scaled;
+	const Sample value = scaled (peak, std::abs (factor));
+	return std::isnan (value) ? Sample (0) : value;
 }
 
 } // namespace
@@ -428,10 +423,11 @@ void Compressor::process64 (int32_t mode, int32_t numSamples, const double* cons
 // dry and wet are formed in double and then narrowed to it. For double samples every narrowing
 // is the identity.
 //
-// The block runs in chunks of frames, each stage of the gain computer over the whole chunk
-// before the next: the followers' chains run in loops without calls, and the log and exp calls
-// of a chunk's frames are independent of one another, so that they overlap instead of waiting
-// for each other. The arrays of a chunk live on the stack.
+// One frame goes: detector, crest followers, level (log), automatic times, static reduction,
+// reduction followers and make-up, gain (exp), outputs, peaks. The block runs in chunks of
+// frames, each stage over the whole chunk before the next: the followers' chains run in loops
+// without calls, and the log and exp calls of a chunk's frames depend on no other frame, so that
+// they overlap instead of waiting for each other. The arrays of a chunk live on the stack.
 template <typename Sample>
 void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* const* inputs,
                                Sample* const* outputs, bool useSidechain,
@@ -469,7 +465,8 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 
 		for (int32_t chunkStart = 0; chunkStart < numSamples; chunkStart += kChunkFrames)
 		{
-			const int n = static_cast<int> (std::min<int32_t> (kChunkFrames, numSamples - chunkStart));
+			const int n =
+			    static_cast<int> (std::min<int32_t> (kChunkFrames, numSamples - chunkStart));
 			const Sample* xL = inL + chunkStart;
 			const Sample* xR = inR + chunkStart;
 			const Sample* key = useSidechain ? sidechain + chunkStart : nullptr;
@@ -569,8 +566,8 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 				Sample oR = cR;
 				if (mixEnabled)
 				{
-					oL = wetSample (cL, wetFactor) + drySample (left, dryFactor);
-					oR = wetSample (cR, wetFactor) + drySample (right, dryFactor);
+					oL = scaled (cL, wetFactor) + scaled (left, dryFactor);
+					oR = scaled (cR, wetFactor) + scaled (right, dryFactor);
 					takePeak (compressedPeaks[0], cL);
 					takePeak (compressedPeaks[1], cR);
 				}
@@ -593,7 +590,7 @@ void Compressor::processBlock (int32_t mode, int32_t numSamples, const Sample* c
 		makeupAverage = makeupAverageNow;
 
 		// Without the mix the output is the compressed signal. The dry and wet peaks are the
-		// scaled input and compressed peaks (see scaledPeak).
+		// scaled input and compressed peaks (see scaledPeak). meters[] holds meters 1 to 8.
 		if (!mixEnabled)
 			std::copy (outputPeaks, outputPeaks + 2, compressedPeaks);
 		for (int ch = 0; ch < 2; ++ch)
