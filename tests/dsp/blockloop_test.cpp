@@ -23,6 +23,7 @@ using test::sameState;
 
 constexpr double kRate = 48000.0;
 constexpr double kFlushOffset = 1e-18;
+constexpr double kPi = 3.14159265358979323846;
 
 // One block as the frame-by-frame definition gives it.
 template <typename Sample>
@@ -103,8 +104,8 @@ struct Programme
 			const int part = i / segment;
 			const int j = i % segment;
 			const double t = j / kRate;
-			const double tone = std::sin (2.0 * M_PI * 997.0 * t);
-			const double other = std::sin (2.0 * M_PI * 211.0 * t + 0.5);
+			const double tone = std::sin (2.0 * kPi * 997.0 * t);
+			const double other = std::sin (2.0 * kPi * 211.0 * t + 0.5);
 			double left = 0.0, right = 0.0;
 			switch (part)
 			{
@@ -152,7 +153,7 @@ struct Programme
 			channel[0].push_back (left);
 			channel[1].push_back (right);
 			// The key leads the input and is louder in the quiet parts.
-			const double key = 1.5 * right + 0.3 * std::sin (2.0 * M_PI * 3.0 * i / kRate) * left;
+			const double key = 1.5 * right + 0.3 * std::sin (2.0 * kPi * 3.0 * i / kRate) * left;
 			channel[2].push_back (part == 3 ? -left : key);
 		}
 	}
