@@ -39,7 +39,8 @@ constexpr double kDefaultMakeupAverageTime = 2.5;
 // crawling through subnormal numbers.
 constexpr double kFlushOffset = 1e-18;
 
-// Frames per chunk of the block loop.
+// Frames per chunk of the block loop: few enough that the processor's reordering window holds
+// one stage's loop together with the next, so that they overlap (4, 16 and 32 measured slower).
 constexpr int32_t kChunkFrames = 8;
 
 double belsToLn (double bels)
