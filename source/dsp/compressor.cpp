@@ -144,7 +144,7 @@ struct Knee
 {
 	explicit Knee (double width) : half (width * 0.5), curve (1.0 / (width + width)) {}
 	double half;
-	double curve; // 1 / 2K
+	double curve; // 1 / 2K; infinite for a hard knee, whose curve is never reached
 };
 
 // Reduction that the knee and the slope ask for at a level.
