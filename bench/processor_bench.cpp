@@ -1,6 +1,6 @@
 // Per-frame cost of a whole process call of each processor class, 32 and 64 bit, stereo blocks
-// of 512 frames, the processors' default settings with automatic release on: to set against
-// the engine alone and the log+exp floor of engine_bench.cpp. And the cost of a long silence
+// of 512 frames, the processors' default settings with automatic release on (and, for ZKSProc,
+// also off): to set against the engine alone and the log+exp floor of engine_bench.cpp. And the cost of a long silence
 // after a loud passage against that of the loud passage: followers that decayed into subnormal
 // numbers would make the silence the dearer part.
 
@@ -57,13 +57,13 @@ void setBuffer (HostProcessData& data, BusDirection dir, int32 bus, int32 channe
 
 // A processor as a host runs it: set up at 48 kHz for the sample size, the sidechain bus
 // active where the class has one (fed with the left input), active and processing, automatic
-// release switched on by a parameter change in a first block. The host supplies output
+// release switched on or off by a parameter change in a first block. The host supplies output
 // parameter changes, so every block also sends the meters.
 template <typename Sample>
 class RunningProcessor
 {
 public:
-	explicit RunningProcessor (const ProcessorClass& processorClass)
+	RunningProcessor (const ProcessorClass& processorClass, bool autoRelease)
 	: unknown (owned (processorClass.create (nullptr))), component (unknown), processor (unknown)
 	{
 		component->initialize (&host);
@@ -82,7 +82,7 @@ public:
 
 		int32 index = 0;
 		if (IParamValueQueue* queue = inputChanges.addParameterData (kAutoId, index))
-			queue->addPoint (0, 1., index);
+			queue->addPoint (0, autoRelease ? 1. : 0., index);
 		std::vector<Sample> silence (kFrames);
 		process (silence.data (), silence.data (), silence.data (), silence.data ());
 		inputChanges.clearQueue ();
@@ -119,10 +119,10 @@ private:
 };
 
 template <typename Sample>
-void BM_Process (benchmark::State& state, const ProcessorClass& processorClass)
+void BM_Process (benchmark::State& state, const ProcessorClass& processorClass, bool autoRelease)
 {
 	Programme<Sample> programme (kFrames);
-	RunningProcessor<Sample> running (processorClass);
+	RunningProcessor<Sample> running (processorClass, autoRelease);
 	for (auto _ : state)
 	{
 		for (int block = 0; block < kBlocks; ++block)
@@ -143,7 +143,7 @@ void BM_SilenceAfterLoud (benchmark::State& state, const ProcessorClass& process
 	using Clock = std::chrono::steady_clock;
 	Programme<Sample> programme (kFrames);
 	std::vector<Sample> silence (kFrames);
-	RunningProcessor<Sample> running (processorClass);
+	RunningProcessor<Sample> running (processorClass, true);
 	double loudSeconds = 0.;
 	double silentSeconds = 0.;
 	for (auto _ : state)
@@ -182,9 +182,16 @@ const bool registered = [] {
 	{
 		const std::string name = processorClass.name;
 		benchmark::RegisterBenchmark (("processor32/" + name).c_str (), BM_Process<Sample32>,
-		                              processorClass);
+		                              processorClass, true);
 		benchmark::RegisterBenchmark (("processor64/" + name).c_str (), BM_Process<Sample64>,
-		                              processorClass);
+		                              processorClass, true);
+		if (processorClass.create == ZKSProc::createInstance)
+		{
+			benchmark::RegisterBenchmark (("processor32/" + name + "/auto_release_off").c_str (),
+			                              BM_Process<Sample32>, processorClass, false);
+			benchmark::RegisterBenchmark (("processor64/" + name + "/auto_release_off").c_str (),
+			                              BM_Process<Sample64>, processorClass, false);
+		}
 		benchmark::RegisterBenchmark (("silence_after_loud32/" + name).c_str (),
 		                              BM_SilenceAfterLoud<Sample32>, processorClass)
 		    ->UseManualTime ()

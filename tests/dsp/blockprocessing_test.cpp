@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace Steinberg {
@@ -398,6 +400,72 @@ TYPED_TEST (BlockProcessing, MakeupGlideStartsAfterTheFirstFrame)
 	EXPECT_EQ (output[1], static_cast<Sample> (std::exp (afterOne)));
 	EXPECT_EQ (output[2], static_cast<Sample> (std::exp (afterTwo)));
 	EXPECT_EQ (engine.makeupSmoothed, (target - afterTwo) * engine.smoothCoef + afterTwo);
+}
+
+// An infinite sample, or in double one whose square overflows, reads as the
+// floor, as a silent frame does: only its own frame differs from a twin that
+// saw silence there, and the engine stays finite.
+TYPED_TEST (BlockProcessing, NonFiniteDetectorReadsAsTheFloor)
+{
+	using Sample = TypeParam;
+	std::vector<Sample> values = {std::numeric_limits<Sample>::infinity (),
+	                              -std::numeric_limits<Sample>::infinity ()};
+	if (sizeof (Sample) == sizeof (double))
+		values.push_back (static_cast<Sample> (1e200));
+	const int frames = 300, first = 200, at = 100;
+	for (const Sample value : values)
+	{
+		for (const bool useSidechain : {false, true})
+		{
+			for (const bool autoRelease : {false, true})
+			{
+				auto left = signal<Sample> (frames, 0.0), right = signal<Sample> (frames, 1.0);
+				auto key = signal<Sample> (frames, 2.0);
+				auto quietLeft = left, quietRight = right, quietKey = key;
+				if (useSidechain)
+				{
+					key[at] = value;
+					quietKey[at] = 0;
+				}
+				else
+				{
+					left[at] = value;
+					quietLeft[at] = quietRight[at] = 0;
+				}
+				Compressor engine = compressingEngine (), twin = compressingEngine ();
+				engine.setParameter (9, autoRelease ? 1.0 : 0.0);
+				twin.setParameter (9, autoRelease ? 1.0 : 0.0);
+				std::vector<Sample> outL (frames), outR (frames), twinL (frames), twinR (frames);
+				// Two blocks: the value in the first, the second block after it.
+				for (const int start : {0, first})
+				{
+					const int n = start == 0 ? first : frames - first;
+					const Sample* in[] = {left.data () + start, right.data () + start};
+					const Sample* quiet[] = {quietLeft.data () + start, quietRight.data () + start};
+					Sample* out[] = {outL.data () + start, outR.data () + start};
+					Sample* twinOut[] = {twinL.data () + start, twinR.data () + start};
+					process (engine, 2, n, in, out, useSidechain, key.data () + start);
+					process (twin, 2, n, quiet, twinOut, useSidechain, quietKey.data () + start);
+				}
+				const std::string name = std::to_string (double (value)) +
+				                         (useSidechain ? " in the sidechain" : " in the input") +
+				                         (autoRelease ? ", auto release" : "");
+				for (int i = 0; i < frames; ++i)
+				{
+					if (i == at && !useSidechain)
+						continue;
+					ASSERT_EQ (outL[i], twinL[i]) << name << ", frame " << i;
+					ASSERT_EQ (outR[i], twinR[i]) << name << ", frame " << i;
+					ASSERT_TRUE (std::isfinite (outL[i]) && std::isfinite (outR[i])) << name;
+				}
+				EXPECT_TRUE (sameState (engine, twin)) << name;
+				for (double state : {engine.heldReduction, engine.reduction, engine.crestPeak,
+				                     engine.crestAverage, engine.makeupAverage})
+					EXPECT_TRUE (std::isfinite (state)) << name;
+				EXPECT_GT (engine.reduction, 0.0) << name; // it still compresses
+			}
+		}
+	}
 }
 
 //------------------------------------------------------------------------

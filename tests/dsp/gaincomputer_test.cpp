@@ -184,12 +184,15 @@ TEST (GainComputer, ManualReleaseCoefficient)
 	EXPECT_NEAR (engine.heldReduction, 1.0 - engine.releaseCoef, 1e-15);
 }
 
-// A detector of 0, NaN or anything at or below 1e-6 is read as -120 dB.
+// A detector of 0, NaN or anything at or below 1e-6 is read as -120 dB, and
+// so is one whose square is not finite: infinities and values above about 1e154.
 TEST (GainComputer, DetectorFloor)
 {
 	const double floorLevel = std::log (1e-6);
 	EXPECT_TRUE (matchesFigure (floorLevel, "-13.815511"));
-	for (double detector : {0.0, 1e-9, 1e-6, std::numeric_limits<double>::quiet_NaN ()})
+	using Limits = std::numeric_limits<double>;
+	for (double detector : {0.0, 1e-9, 1e-6, Limits::quiet_NaN (), Limits::infinity (),
+	                        -Limits::infinity (), 1e155, 1e200, Limits::max ()})
 	{
 		Compressor engine (kRate);
 		test::setProcessorDefaults (engine);

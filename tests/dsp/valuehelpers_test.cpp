@@ -92,7 +92,8 @@ TEST_F (PeakMeterTest, SilenceOnANewMeterHoldsTheFloor)
 
 TEST_F (PeakMeterTest, FullScaleAndAboveReadOne)
 {
-	for (float peak : {1.0f, 1.5f, 1000.0f})
+	// An infinite peak, as an infinite input sample gives, reads 1 like any other.
+	for (float peak : {1.0f, 1.5f, 1000.0f, std::numeric_limits<float>::infinity ()})
 	{
 		PeakMeter m (44100.0f, 60.0f);
 		EXPECT_EQ (m.update (peak, 64), 1.0f) << peak;
