@@ -1,6 +1,6 @@
 #include "zkscontr.h"
 
-#include "editorresources.h"
+#include "editor.h"
 #include "parameterids.h"
 #include "parameters.h"
 #include "processorstate.h"
