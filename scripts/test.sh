@@ -21,13 +21,15 @@ flavours=${ZK_FLAVOURS:-release asan fuzz tsan}
 fuzz_seconds=${ZK_FUZZ_SECONDS:-60}
 passed=0
 
-"$repo/scripts/deps.sh"
+"$repo/scripts/deps.sh" --tests
 
 # configure_and_build <build dir> <target, or "" for all> [cmake options...]
+# Tests are switched on explicitly: scripts/install.sh configures the same default folder
+# without them.
 configure_and_build() {
   local dir=$1 target=$2
   shift 2
-  cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZK_BUILD_TESTS=ON "$@"
   cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
 }
 
@@ -48,7 +50,7 @@ for flavour in $flavours; do
   case $flavour in
     release)
       dir=${ZK_BUILD_DIR:-$repo/build}
-      configure_and_build "$dir" ""
+      configure_and_build "$dir" "" -DZK_BUILD_BENCHMARKS=ON
       run_ctest "$dir"
       ;;
     asan)

@@ -1,6 +1,6 @@
 #include "zkscontr.h"
 
-#include "editorresources.h"
+#include "editor.h"
 #include "numberlocale.h"
 #include "parameterdefaults.h"
 #include "parameterids.h"

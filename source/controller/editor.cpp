@@ -1,14 +1,11 @@
-#include "editorresources.h"
+#include "editor.h"
 
-#include "embeddedresources.h"
+#include "uidescriptionsource.h"
 
-#include "vstgui/lib/platform/platformfactory.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
-#include "vstgui/uidescription/uicontentprovider.h"
 #include "vstgui/uidescription/uidescription.h"
 
 #if SMTG_OS_LINUX
-#include "vstgui/lib/platform/linux/linuxfactory.h"
 #include "vstgui/lib/platform/linux/x11platform.h"
 #include <cairo/cairo-xcb.h>
 #include <xcb/xcb.h>
@@ -17,22 +14,6 @@
 namespace Steinberg {
 namespace Vst {
 namespace {
-
-// A description parsed from bytes in memory. It owns the content provider, which
-// UIDescription only points to; the bytes themselves live as long as the module.
-class EmbeddedDescription : public VSTGUI::UIDescription
-{
-public:
-	explicit EmbeddedDescription (const EmbeddedResource& resource)
-	: UIDescription (static_cast<VSTGUI::IContentProvider*> (nullptr))
-	, content (resource.data, static_cast<uint32_t> (resource.size))
-	{
-		setContentProvider (&content);
-	}
-
-private:
-	VSTGUI::MemoryContentProvider content;
-};
 
 #if SMTG_OS_LINUX
 // VSTGUI 4.13 closes its X connection when the last editor of the process closes, but never
@@ -82,33 +63,13 @@ public:
 	}
 };
 
-bool resourceFolderKnown ()
-{
-#if SMTG_OS_LINUX
-	// VSTGUI derives the folder from the module's path when it is initialised; an empty path
-	// means the module was not found inside a bundle.
-	if (auto linuxFactory = VSTGUI::getPlatformFactory ().asLinuxFactory ())
-		return !linuxFactory->getResourcePath ().empty ();
-	return false;
-#else
-	// Windows finds the module's DATA resource and macOS its bundle by themselves.
-	return true;
-#endif
-}
-
 } // namespace
 
 IPlugView* createEditorView (EditController* controller, const char* templateName,
                              const char* fileName)
 {
-	if (!resourceFolderKnown ())
-	{
-		if (auto resource = findEmbeddedResource (fileName))
-		{
-			auto description = VSTGUI::makeOwned<EmbeddedDescription> (*resource);
-			return new Editor (description, controller, templateName, fileName);
-		}
-	}
+	if (auto description = embeddedDescriptionInPlaceOfFolder (fileName))
+		return new Editor (description, controller, templateName, fileName);
 	return new Editor (controller, templateName, fileName);
 }
 
