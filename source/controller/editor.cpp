@@ -5,6 +5,8 @@
 #include "vstgui/plugin-bindings/vst3editor.h"
 #include "vstgui/uidescription/uidescription.h"
 
+#include <new>
+
 #if SMTG_OS_LINUX
 #include "vstgui/lib/platform/linux/x11platform.h"
 #include <cairo/cairo-xcb.h>
@@ -69,8 +71,8 @@ IPlugView* createEditorView (EditController* controller, const char* templateNam
                              const char* fileName)
 {
 	if (auto description = embeddedDescriptionInPlaceOfFolder (fileName))
-		return new Editor (description, controller, templateName, fileName);
-	return new Editor (controller, templateName, fileName);
+		return new (std::nothrow) Editor (description, controller, templateName, fileName);
+	return new (std::nothrow) Editor (controller, templateName, fileName);
 }
 
 } // namespace Vst
