@@ -5,7 +5,8 @@
 namespace Steinberg {
 namespace Vst {
 
-// A file that the module carries inside itself (on Windows the DATA resources of the module).
+// A file that the module carries inside itself, compiled into it: the stand-in for a DATA
+// resource of the same name, which only a Windows module has.
 struct EmbeddedResource
 {
 	const char* name;
