@@ -67,6 +67,18 @@ ProcessorState::Read ProcessorState::readParallelFields (IBStreamer& s)
 	return Read::kComplete;
 }
 
+ProcessorState::Loaded ProcessorState::readParallelRecord (IBStreamer& s)
+{
+	ProcessorState r = *this;
+	if (r.readCompressorFields (s) != Read::kComplete)
+		return Loaded::kNothing;
+	const Read parallel = r.readParallelFields (s);
+	if (parallel == Read::kNotFinite)
+		return Loaded::kNothing;
+	*this = r;
+	return parallel == Read::kComplete ? Loaded::kAll : Loaded::kCompressorFields;
+}
+
 void ProcessorState::writeCompressorFields (IBStreamer& s) const
 {
 	s.writeInt32 (bypass);

@@ -44,6 +44,18 @@ struct ProcessorState
 	// their bits.
 	Read readCompressorFields (IBStreamer& streamer);
 	Read readParallelFields (IBStreamer& streamer);
+
+	// Which parts of a parallel compressor's record a read stored.
+	enum class Loaded
+	{
+		kNothing,
+		kCompressorFields,
+		kAll,
+	};
+	// A parallel compressor's whole record: the compressor's eight fields load on
+	// their own, the parallel four only all together, and a float that is not a
+	// finite number in either part loads nothing.
+	Loaded readParallelRecord (IBStreamer& streamer);
 	void writeCompressorFields (IBStreamer& streamer) const;
 	void writeParallelFields (IBStreamer& streamer) const;
 };

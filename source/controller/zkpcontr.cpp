@@ -48,16 +48,14 @@ tresult PLUGIN_API ZKPContr::setComponentState (IBStream* state)
 	if (!state)
 		return kResultFalse;
 	IBStreamer streamer (state, kLittleEndian);
+	// The processor's rules: the compressor's fields stay applied when the parallel
+	// ones are missing.
 	ProcessorState record;
-	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
-		return kResultFalse;
-	// A field that is no finite number refuses the whole record, as the processor does;
-	// the compressor's fields stay applied when the parallel ones are missing.
-	const ProcessorState::Read parallelRead = record.readParallelFields (streamer);
-	if (parallelRead == ProcessorState::Read::kNotFinite)
+	const ProcessorState::Loaded loaded = record.readParallelRecord (streamer);
+	if (loaded == ProcessorState::Loaded::kNothing)
 		return kResultFalse;
 	setCompressorParameters (record);
-	if (parallelRead != ProcessorState::Read::kComplete)
+	if (loaded != ProcessorState::Loaded::kAll)
 		return kResultFalse;
 
 	// The record says whether a signal is heard; the parameters whether it is muted.

@@ -165,20 +165,16 @@ tresult PLUGIN_API ZKPProc::setState (IBStream* state)
 		return kResultFalse;
 	IBStreamer streamer (state, kLittleEndian);
 
-	// The compressor's eight fields load on their own; the parallel four only
-	// all together; a field that is no finite number refuses the whole record.
-	// The flag is published after every value that loads.
 	ProcessorState record;
-	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
-		return kResultFalse;
-	const ProcessorState::Read parallelRead = record.readParallelFields (streamer);
-	if (parallelRead == ProcessorState::Read::kNotFinite)
+	const ProcessorState::Loaded loaded = record.readParallelRecord (streamer);
+	if (loaded == ProcessorState::Loaded::kNothing)
 		return kResultFalse;
 
 	storeCompressorFields (record);
-	const bool parallelLoaded = parallelRead == ProcessorState::Read::kComplete;
+	const bool parallelLoaded = loaded == ProcessorState::Loaded::kAll;
 	if (parallelLoaded)
 		storeParallelFields (record);
+	// Published after every value that loads.
 	stateLoaded.store (true, std::memory_order_release);
 	return parallelLoaded ? kResultOk : kResultFalse;
 }
