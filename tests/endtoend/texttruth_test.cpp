@@ -190,9 +190,6 @@ TEST (TextTruth, RatioIsTheStaticRatioAboveTheThreshold)
 		SCOPED_TRACE (::testing::Message () << row);
 		Rig rig;
 		rig.type (kThresholdId, "-40");
-		// The engine starts from a threshold of -60 dB; the shortest release lets go of what
-		// that reduced at once.
-		rig.type (kReleaseId, "5");
 		rig.set (kRatioId, rig.valueOf (kRatioId, row));
 		// Two levels above the threshold, 10 dB apart; each settles for a second.
 		const double low = 0.1;
