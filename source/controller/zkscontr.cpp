@@ -95,15 +95,6 @@ tresult PLUGIN_API ZKSContr::terminate ()
 }
 
 //------------------------------------------------------------------------
-tresult ZKSContr::readComponentState (IBStreamer& streamer)
-{
-	ProcessorState record;
-	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
-		return kResultFalse;
-	setCompressorParameters (record);
-	return kResultOk;
-}
-
 void ZKSContr::setCompressorParameters (const ProcessorState& record)
 {
 	setParamNormalized (kBypassId, record.bypass != 0 ? 1. : 0.);
@@ -122,7 +113,12 @@ tresult PLUGIN_API ZKSContr::setComponentState (IBStream* state)
 	if (!state)
 		return kResultFalse;
 	IBStreamer streamer (state, kLittleEndian);
-	return readComponentState (streamer);
+	// Nothing changes unless all eight fields arrived, each float a finite number.
+	ProcessorState record;
+	if (record.readCompressorFields (streamer) != ProcessorState::Read::kComplete)
+		return kResultFalse;
+	setCompressorParameters (record);
+	return kResultOk;
 }
 
 //------------------------------------------------------------------------

@@ -3,8 +3,6 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 namespace Steinberg {
-class IBStreamer;
-
 namespace Vst {
 struct ProcessorState;
 
@@ -38,9 +36,6 @@ protected:
 	// Hands the parameter to the container; false, adding nothing, for null.
 	bool add (Parameter* parameter);
 
-	// Reads the compressor's eight fields and sets parameters 100 to 107;
-	// changes nothing unless all eight arrived, each float a finite number.
-	tresult readComponentState (IBStreamer& streamer);
 	// Sets parameters 100 to 107 from the compressor's fields of a record.
 	void setCompressorParameters (const ProcessorState& record);
 
