@@ -127,9 +127,14 @@ inline double makeupOffsetOf (double threshold, double slope)
 // The knee's width K (0 for a hard knee) with what the curve needs of it, worked out once.
 struct Knee
 {
-	explicit Knee (double width) : half (width * 0.5), curve (1.0 / (width + width)) {}
+	explicit Knee (double width)
+	: half (width * 0.5), curve (width > 0.0 ? 1.0 / (width + width) : 0.0)
+	{
+	}
 	double half;
-	double curve; // 1 / 2K; infinite for a hard knee, whose curve is never reached
+	// 1 / 2K. A hard knee never reaches its curve; 0 there spares a division by zero, which
+	// a host that traps floating-point exceptions would not survive.
+	double curve;
 };
 
 // Reduction that the knee and the slope ask for at a level.
