@@ -253,18 +253,19 @@ bool ZKSProc::processAudio (ProcessData& data, int32 numSamples, std::optional<b
 
 	// Silence flags are per channel: the block is silent only when every channel it
 	// carries is flagged, else a flagged channel would take its neighbours' audio along.
+	// A silent block runs as a block of zeros: the engine's states and the meters move on
+	// through a pause just as where a host sends zeros without flags, and only the output
+	// flags tell the two apart. The engine reads the zeroed outputs, so that it sees what
+	// the flags say whatever the input buffers hold.
 	const uint64 carried = numIn >= 64 ? ~uint64 (0) : (uint64 (1) << numIn) - 1;
-	if (input.silenceFlags != 0 && (input.silenceFlags & carried) == carried)
+	const bool silent = input.silenceFlags != 0 && (input.silenceFlags & carried) == carried;
+	if (silent)
 	{
-		output.silenceFlags = input.silenceFlags;
 		for (int32 c = 0; c < numOut; ++c)
-		{
-			if (c >= numIn || out[c] != in[c])
-				zeroChannel (out[c], numSamples);
-		}
-		return false;
+			zeroChannel (out[c], numSamples);
+		in = out;
 	}
-	output.silenceFlags = 0;
+	output.silenceFlags = silent ? input.silenceFlags : 0;
 
 	// The engine reads and writes the first channel (mono) or the first two.
 	const int32 engineChannels = numChannels == 1 ? 1 : 2;

@@ -1,11 +1,13 @@
 // The compressor processor's block processing: parameter queues, silence,
 // bypass, channels, sample sizes and its seven meter values.
 
+#include "fptraps.h"
 #include "processortest.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Steinberg {
 namespace Vst {
@@ -244,10 +246,12 @@ TEST_F (CompressorProcessor, UnknownIdsAndEmptyQueuesChangeNothing)
 	EXPECT_EQ (record (), before);
 }
 
-TEST (SilenceFlags, TheSilentPathOnlyWhenEveryCarriedChannelIsFlagged)
+TEST (SilenceFlags, ABlockIsSilentOnlyWhenEveryCarriedChannelIsFlagged)
 {
 	// Flags are per channel: a block with one channel flagged and another carrying
-	// signal is processed as a twin processor processes it without flags.
+	// signal is processed as a twin processor processes it without flags. A block
+	// whose every channel is flagged is processed as the twin processes zeros, whatever
+	// its buffers hold, and its flags pass on.
 	struct Case
 	{
 		const char* name;
@@ -286,11 +290,13 @@ TEST (SilenceFlags, TheSilentPathOnlyWhenEveryCarriedChannelIsFlagged)
 						h.activate ();
 						auto& b = blocks[n];
 						b = std::make_unique<AudioBlock> (h.component (), kBlock, sampleSize);
+						const bool zeros = n == 1 && c.silent;
 						for (int32 ch = 0; ch < b->data.inputs[0].numChannels; ++ch)
 						{
 							for (int32 i = 0; i < kBlock; ++i)
 							{
-								const double x = (0.5 - 0.2 * ch) * std::sin (0.05 * (ch + 1) * i);
+								const double x =
+								    zeros ? 0. : (0.5 - 0.2 * ch) * std::sin (0.05 * (ch + 1) * i);
 								if (sampleSize == kSample32)
 									b->in (ch)[i] = static_cast<float> (x);
 								else
@@ -306,17 +312,6 @@ TEST (SilenceFlags, TheSilentPathOnlyWhenEveryCarriedChannelIsFlagged)
 					AudioBlock& plain = *blocks[1];
 					flagged.data.inputs[0].silenceFlags = c.flags;
 					plain.data.inputs[0].silenceFlags = 0;
-					const auto inputOf = [&] (int32 ch, int32 i) {
-						return sampleSize == kSample32 ? static_cast<double> (plain.in (ch)[i])
-						                               : plain.in64 (ch)[i];
-					};
-					// Taken before the twin runs: in place, it overwrites its input.
-					std::vector<std::vector<double>> input (
-					    static_cast<size_t> (plain.data.inputs[0].numChannels));
-					for (int32 ch = 0; ch < plain.data.inputs[0].numChannels; ++ch)
-						for (int32 i = 0; i < kBlock; ++i)
-							input[ch].push_back (inputOf (ch, i));
-
 					EXPECT_EQ (flagged.process (host.processor ()), kResultOk);
 					plain.process (twin.processor ());
 
@@ -325,20 +320,7 @@ TEST (SilenceFlags, TheSilentPathOnlyWhenEveryCarriedChannelIsFlagged)
 						                               : b.out64 (ch)[i];
 					};
 					const int32 channels = flagged.data.outputs[0].numChannels;
-					if (c.silent)
-					{
-						// The flags pass on, separate buffers are zeroed, the engine does not
-						// run and no meter value is sent.
-						EXPECT_EQ (flagged.data.outputs[0].silenceFlags, c.flags);
-						for (int32 ch = 0; ch < channels; ++ch)
-							for (int32 i = 0; i < kBlock; ++i)
-								ASSERT_EQ (outputOf (flagged, ch, i), inPlace ? input[ch][i] : 0.)
-								    << "channel " << ch << ", sample " << i;
-						EXPECT_TRUE (flagged.outputPoints ().empty ());
-						EXPECT_EQ (engineOf (host).getMeter (1), 0.) << "the engine ran";
-						continue;
-					}
-					EXPECT_EQ (flagged.data.outputs[0].silenceFlags, 0u);
+					EXPECT_EQ (flagged.data.outputs[0].silenceFlags, c.silent ? c.flags : 0u);
 					for (int32 ch = 0; ch < channels; ++ch)
 						for (int32 i = 0; i < kBlock; ++i)
 							ASSERT_EQ (outputOf (flagged, ch, i), outputOf (plain, ch, i))
@@ -349,6 +331,155 @@ TEST (SilenceFlags, TheSilentPathOnlyWhenEveryCarriedChannelIsFlagged)
 					ASSERT_FALSE (points.empty ());
 					for (size_t i = 0; i < points.size (); ++i)
 						EXPECT_EQ (points[i].value, expected[i].value) << "id " << points[i].id;
+				}
+			}
+		}
+	}
+}
+
+TEST (SilenceFlags, AFlaggedPauseSoundsAsZerosWithoutFlagsDo)
+{
+	// A loud second, a second's pause, then a quiet passage below the threshold at 4:1. One
+	// processor gets the pause flagged, its twin gets zeros without flags; the engine's states
+	// and the meters must move on through the pause alike, so that the quiet passage comes in
+	// at the same level. The sidechain classes listen to their auxiliary input throughout.
+	constexpr int32 n = 441;
+	constexpr int32 loudBlocks = 100, pauseBlocks = 100, quietBlocks = 30;
+	for (const auto& pc : kProcessorClasses)
+	{
+		for (int32 sampleSize : {kSample32, kSample64})
+		{
+			for (bool inPlace : {false, true})
+			{
+				SCOPED_TRACE (std::string (pc.name) +
+				              (sampleSize == kSample32 ? ", 32-bit" : ", 64-bit") +
+				              (inPlace ? ", in place" : ", separate buffers"));
+				ProcessorHost flaggedHost (pc.create), plainHost (pc.create);
+				for (ProcessorHost* h : {&flaggedHost, &plainHost})
+				{
+					h->initialize ();
+					if (pc.sidechain)
+						ASSERT_EQ (h->component ().activateBus (kAudio, kInput, 1, true), kResultOk);
+					h->setup (44100., sampleSize);
+					h->activate ();
+				}
+				int64 t = 0;
+				for (int32 number = 0; number < loudBlocks + pauseBlocks + quietBlocks; ++number)
+				{
+					const bool pause = number >= loudBlocks && number < loudBlocks + pauseBlocks;
+					const double amplitude = number < loudBlocks ? 0.5 : pause ? 0. : 0.01;
+					AudioBlock flagged (flaggedHost.component (), n, sampleSize);
+					AudioBlock plain (plainHost.component (), n, sampleSize);
+					for (AudioBlock* b : {&flagged, &plain})
+					{
+						for (int32 i = 0; i < n; ++i)
+						{
+							const double x = amplitude * std::sin (0.0625 * double (t + i));
+							const double key = 0.3 * std::sin (0.01 * double (t + i));
+							for (int32 ch = 0; ch < 2; ++ch)
+							{
+								if (sampleSize == kSample32)
+									b->in (ch)[i] = static_cast<float> (x);
+								else
+									b->in64 (ch)[i] = x;
+							}
+							if (pc.sidechain && sampleSize == kSample32)
+								b->in (0, 1)[i] = static_cast<float> (key);
+							else if (pc.sidechain)
+								b->in64 (0, 1)[i] = key;
+						}
+						b->fillOutputs (0.7);
+						if (inPlace)
+							b->processInPlace ();
+						if (number == 0)
+							b->addChange (kRatioId, 0.75);
+					}
+					t += n;
+					flagged.data.inputs[0].silenceFlags = pause ? 3 : 0;
+					ASSERT_EQ (flagged.process (flaggedHost.processor ()), kResultOk);
+					ASSERT_EQ (plain.process (plainHost.processor ()), kResultOk);
+
+					SCOPED_TRACE (::testing::Message () << "block " << number);
+					EXPECT_EQ (flagged.data.outputs[0].silenceFlags, pause ? 3u : 0u);
+					for (int32 ch = 0; ch < 2; ++ch)
+					{
+						for (int32 i = 0; i < n; ++i)
+						{
+							if (sampleSize == kSample32)
+								ASSERT_EQ (flagged.out (ch)[i], plain.out (ch)[i]) << "sample " << i;
+							else
+								ASSERT_EQ (flagged.out64 (ch)[i], plain.out64 (ch)[i]) << "sample " << i;
+						}
+					}
+					const auto points = flagged.outputPoints ();
+					const auto expected = plain.outputPoints ();
+					ASSERT_EQ (idsOf (points), idsOf (expected));
+					for (size_t i = 0; i < points.size (); ++i)
+						ASSERT_EQ (points[i].value, expected[i].value) << "id " << points[i].id;
+				}
+			}
+		}
+	}
+}
+
+TEST (FloatingPointTraps, ProcessRaisesNoneAtAnySetting)
+{
+	// A debugging host traps division by zero, invalid operations and overflow: a 0.5 sine,
+	// silence (flagged, then as zeros), then a sine 60 dB down must run through every class.
+	struct Setting
+	{
+		const char* name;
+		std::vector<std::pair<ParamID, double>> changes;
+	} settings[] = {
+	    {"defaults", {}},
+	    {"automatic release", {{kAutoId, 1.}}},
+	    {"4:1 with 24 dB make-up", {{kRatioId, 0.75}, {kGainId, 0.4}}},
+	    {"soft knee, automatic release", {{kKneeId, 1.}, {kAutoId, 1.}}},
+	    {"infinite ratio, shortest times", {{kRatioId, 1.}, {kAttackId, 0.}, {kReleaseId, 0.}}},
+	    {"bypass", {{kBypassId, 1.}}},
+	};
+	constexpr int32 n = 441;
+	for (const auto& pc : kProcessorClasses)
+	{
+		for (int32 sampleSize : {kSample32, kSample64})
+		{
+			for (const auto& setting : settings)
+			{
+				const std::string context = std::string (pc.name) + ", " + setting.name +
+				                            (sampleSize == kSample32 ? ", 32-bit" : ", 64-bit");
+				SCOPED_TRACE (context);
+				ProcessorHost host (pc.create);
+				host.initialize ();
+				if (pc.sidechain)
+					host.component ().activateBus (kAudio, kInput, 1, true);
+				host.setup (44100., sampleSize);
+				host.activate ();
+				for (int32 number = 0; number < 300; ++number)
+				{
+					const int phase = number / 100; // loud, silent, quiet
+					AudioBlock block (host.component (), n, sampleSize);
+					for (int32 i = 0; i < n; ++i)
+					{
+						const double amplitude = phase == 0 ? 0.5 : phase == 1 ? 0. : 0.001;
+						const double x = amplitude * std::sin (0.0625 * double (number * n + i));
+						for (int32 ch = 0; ch < 2; ++ch)
+						{
+							if (sampleSize == kSample32)
+								block.in (ch)[i] = static_cast<float> (x);
+							else
+								block.in64 (ch)[i] = x;
+						}
+						if (pc.sidechain && sampleSize == kSample32)
+							block.in (0, 1)[i] = static_cast<float> (x);
+						else if (pc.sidechain)
+							block.in64 (0, 1)[i] = x;
+					}
+					if (number == 0)
+						for (const auto& [id, value] : setting.changes)
+							block.addChange (id, value);
+					block.data.inputs[0].silenceFlags = phase == 1 && number % 2 ? 3 : 0;
+					FloatingPointTraps traps (context.c_str ());
+					ASSERT_EQ (block.process (host.processor ()), kResultOk);
 				}
 			}
 		}
@@ -410,23 +541,6 @@ TEST_F (CompressorProcessor, ZeroFillAndCopyCoverTheBlockExactly)
 			}
 		}
 	}
-}
-
-TEST_F (CompressorProcessor, MetersDoNotFallDuringSilenceFlags)
-{
-	constexpr int32 n = 441;
-	auto loud = block (1., 1., n);
-	loud->process (host.processor ());
-
-	auto silent = block (0., 0., n);
-	silent->data.inputs[0].silenceFlags = 3;
-	for (int i = 0; i < 3; ++i)
-		silent->process (host.processor ());
-
-	auto quiet = block (0., 0., n);
-	quiet->process (host.processor ());
-	EXPECT_EQ (quiet->outputValue (kIn1Id), meterAfter ({1.f, 0.f}, n));
-	EXPECT_FLOAT_EQ (quiet->outputValue (kIn1Id), 0.99666667f);
 }
 
 TEST_F (CompressorProcessor, WithoutOutputChangesTheMetersDoNotAdvance)

@@ -184,7 +184,7 @@ TEST (ParallelProcessor, MutesAndTheirMeters)
 	EXPECT_EQ (bothMuted.outputValue (kWet1Id), meterAfter ({wetPeak, wetPeakAfter, 0.f}, n));
 }
 
-TEST (ParallelProcessor, SilentBlocksAndBlocksWithoutBusesSendNothing)
+TEST (ParallelProcessor, BlocksWithoutBusesSendNothing)
 {
 	ProcessorHost host (ZKPProc::createInstance);
 	host.start ();
@@ -193,15 +193,11 @@ TEST (ParallelProcessor, SilentBlocksAndBlocksWithoutBusesSendNothing)
 	loud.fill (1, 1.);
 	loud.process (host.processor ());
 
-	AudioBlock silent (host.component (), 441);
-	silent.data.inputs[0].silenceFlags = 3;
-	silent.process (host.processor ());
-	EXPECT_TRUE (silent.outputPoints ().empty ());
-	silent.data.inputs[0].silenceFlags = 0;
-	silent.data.numOutputs = 0;
-	silent.process (host.processor ());
-	EXPECT_TRUE (silent.outputPoints ().empty ());
-	silent.data.numOutputs = 1;
+	AudioBlock outputless (host.component (), 441);
+	outputless.data.numOutputs = 0;
+	outputless.process (host.processor ());
+	EXPECT_TRUE (outputless.outputPoints ().empty ());
+	outputless.data.numOutputs = 1;
 
 	// The dry and wet meters did not advance meanwhile.
 	AudioBlock zeros (host.component (), 441);

@@ -304,19 +304,10 @@ TEST_F (CompressorSidechain, BothChannelsGetOneGain)
 		ASSERT_EQ (block.out (1)[i], 2.f * block.out (0)[i]) << "sample " << i;
 }
 
-TEST_F (CompressorSidechain, SilenceAndBypassIgnoreTheSidechain)
+TEST_F (CompressorSidechain, BypassIgnoresTheSidechain)
 {
 	activateAux (host, true);
 	auto loud = run (1, 0.01, 0.01, 1.);
-
-	AudioBlock silent (host.component (), 441);
-	silent.fill (0, 1., 1);
-	silent.fillOutputs (0.7);
-	silent.data.inputs[0].silenceFlags = 3;
-	silent.process (host.processor ());
-	EXPECT_EQ (silent.data.outputs[0].silenceFlags, 3u);
-	EXPECT_EQ (silent.out (1)[440], 0.f);
-	EXPECT_TRUE (silent.outputPoints ().empty ());
 
 	AudioBlock bypassed (host.component (), 441);
 	bypassed.fill (0, 0.3);
