@@ -153,10 +153,11 @@ tresult PLUGIN_API ZKSContr::getParamValueByString (ParamID id, TChar* string,
 //------------------------------------------------------------------------
 tresult PLUGIN_API ZKSContr::setParamNormalized (ParamID id, ParamValue value)
 {
-	// The base limits a value to 0..1 but keeps one that is no number, which a record or a host
-	// can hand over; it takes the minimum, as such a text does.
-	if (std::isnan (value))
-		value = 0.;
+	// A value that is no finite number is ignored, as the processors ignore it, so that the
+	// editor and the host's lanes keep showing what the engine keeps; the base limits the rest
+	// to 0..1.
+	if (!std::isfinite (value))
+		return kResultFalse;
 	return EditControllerEx1::setParamNormalized (id, value);
 }
 

@@ -236,17 +236,6 @@ TEST_P (Controllers, ReadNoTextThatIsMissingOrNotUtf16)
 	}
 }
 
-TEST_P (Controllers, TakeTheMinimumForAValueThatIsNoNumber)
-{
-	for (const auto& row : rowsOf (parallel ()))
-	{
-		SCOPED_TRACE (row.id);
-		controller->setParamNormalized (row.id, 0.5);
-		EXPECT_EQ (controller->setParamNormalized (row.id, std::nan ("")), kResultOk);
-		EXPECT_EQ (controller->getParamNormalized (row.id), 0.);
-	}
-}
-
 TEST_P (Controllers, RefuseUnknownIds)
 {
 	std::vector<ParamID> unknownIds = {0, 99, 110, 112, 124, 128};
