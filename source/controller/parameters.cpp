@@ -133,14 +133,84 @@ double milliseconds (ParamValue valueNormalized, const TimeScale& scale)
 	       kMsPerSecond;
 }
 
-// "oo" (after blanks) stands for an infinite ratio.
-bool namesInfinity (const TChar* string)
+bool isBlank (TChar c)
 {
-	if (!string)
-		return false;
-	while (*string == ' ' || *string == '\t')
+	return c == ' ' || c == '\t';
+}
+
+const TChar* skipBlanks (const TChar* string)
+{
+	while (isBlank (*string))
 		++string;
-	return string[0] == 'o' && string[1] == 'o';
+	return string;
+}
+
+bool isDigit (TChar c)
+{
+	return c >= '0' && c <= '9';
+}
+
+bool isLetter (TChar c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+TChar lowerCase (TChar c)
+{
+	return c >= 'A' && c <= 'Z' ? static_cast<TChar> (c - 'A' + 'a') : c;
+}
+
+// The text after the word that names an infinite ratio, or null when the text does not start
+// with one: "oo", "inf", "infinity" in any letter case, or the sign.
+const TChar* afterInfinityName (const TChar* string)
+{
+	constexpr TChar kInfinitySign = 0x221E;
+	if (*string == kInfinitySign)
+		return string + 1;
+	const TChar* end = string;
+	while (isLetter (*end))
+		++end;
+	for (const char* name : {"oo", "inf", "infinity"})
+	{
+		const TChar* c = string;
+		const char* n = name;
+		while (c != end && *n && lowerCase (*c) == *n)
+			++c, ++n;
+		if (c == end && !*n)
+			return end;
+	}
+	return nullptr;
+}
+
+// What may follow an infinity name: nothing, or ":1", with blanks anywhere.
+bool endsRatioText (const TChar* rest)
+{
+	rest = skipBlanks (rest);
+	if (*rest == ':')
+	{
+		rest = skipBlanks (rest + 1);
+		if (*rest != '1')
+			return false;
+		rest = skipBlanks (rest + 1);
+	}
+	return *rest == 0;
+}
+
+// The ratio's number starts at its first digit, with the point or comma and the sign before
+// it: a word such as "info" or "nan", which the general scan would read as a number, is none.
+bool scanRatio (const TChar* string, double& ratio)
+{
+	const TChar* digit = string;
+	while (*digit && !isDigit (*digit))
+		++digit;
+	if (!*digit)
+		return false;
+	if (digit > string && (digit[-1] == '.' || digit[-1] == ','))
+		--digit;
+	if (digit > string && (digit[-1] == '-' || digit[-1] == '+'))
+		--digit;
+	PointAsDecimalSeparator point;
+	return ConstString (digit).scanFloat (ratio, 0, false);
 }
 
 } // anonymous
@@ -217,21 +287,34 @@ void RatioParameter::toString (ParamValue valueNormalized, String128 string) con
 	// From x = 1 on the engine holds the level at the threshold.
 	const double x = static_cast<float> (valueNormalized);
 	if (x >= 1.)
+	{
 		writeText (string, kInfiniteRatioText);
+		return;
+	}
+	// From 100:1 on the decimal would not fit the editor's field.
+	const double ratio = ratioOfSlope (x);
+	Number fine (ratio, 1);
+	if (fine.integerDigits () < 3)
+		fine.write (string, kRatioSuffix);
 	else
-		Number (ratioOfSlope (x), 1).write (string, kRatioSuffix);
+		Number (ratio, 0).write (string, kRatioSuffix);
 }
 
 bool RatioParameter::fromString (const TChar* string, ParamValue& valueNormalized) const
 {
-	// Checked first: the scan would find the "1" of "oo:1".
-	if (namesInfinity (string))
+	if (!string)
+		return false;
+	// Checked first: the scan would find the "1" of "oo:1". An infinity name with anything
+	// else behind it ("oo:2") says two things at once and is refused.
+	if (const TChar* rest = afterInfinityName (skipBlanks (string)))
 	{
+		if (!endsRatioText (rest))
+			return false;
 		valueNormalized = 1.;
 		return true;
 	}
 	double ratio;
-	if (!scanNumber (string, ratio))
+	if (!scanRatio (string, ratio))
 		return false;
 	// Below 1 (and not-a-number) the slope is 0; a ratio too large to tell apart from
 	// infinity in 32 bits gives 1.

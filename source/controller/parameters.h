@@ -48,8 +48,9 @@ public:
 	const TimeScale scale;
 };
 
-// The engine's static ratio 1 / (1 - x), shown as "1.2:1" and as "oo:1" from x = 1 on;
-// always titled "Ratio".
+// The engine's static ratio 1 / (1 - x), shown as "1.2:1", from 100:1 on without the decimal
+// ("150:1"), and as "oo:1" from x = 1 on; always titled "Ratio". Reads "oo", "inf", "infinity"
+// and the sign as the infinite ratio.
 class RatioParameter : public Parameter, public EmptyParameter
 {
 public:

@@ -164,6 +164,10 @@ TEST_F (ParameterTypes, FormatValuesInTheirUnits)
 	    {"ratio at 0.5", ratio, 0.5, "2.0:1"},
 	    {"ratio at 0.75", ratio, 0.75, "4.0:1"},
 	    {"ratio at 0.95", ratio, 0.95, "20.0:1"},
+	    {"ratio just below 100", ratio, 0.98999, "99.9:1"},
+	    {"ratio rounding up to 100", ratio, 0.989995, "100:1"}, // 99.95
+	    {"ratio of 150", ratio, 0.99333334, "150:1"},
+	    {"ratio just below the top", ratio, 0.99999994, "16777216:1"},
 	    {"ratio at 1", ratio, 1., "oo:1"},
 	    {"ratio above 1", ratio, 1.5, "oo:1"},
 	    {"ratio not limited below 0", ratio, -1., "0.5:1"},
@@ -286,11 +290,21 @@ TEST_F (ParameterTypes, ReadNumbersFromText)
 	    {"ratio of 1", ratio, "1", true, 0.},
 	    {"ratio below 1", ratio, "0.5", true, 0.},
 	    {"ratio below 0", ratio, "-3", true, 0.},
-	    {"ratio not a number", ratio, "nan", true, 0.},
+	    {"ratio too large to tell apart", ratio, "1e9", true, 1.},
+	    {"ratio behind other characters", ratio, "x-3", true, 0.},
+	    {"ratio behind a word", ratio, "info 4", true, 0.75},
+	    {"ratio with a leading point", ratio, ".5:1", true, 0.},
+	    // The infinite ratio by name, alone or with ":1" and blanks; any other word is none.
 	    {"infinite ratio", ratio, "oo:1", true, 1.},
 	    {"infinite ratio after blanks", ratio, " oo", true, 1.},
-	    {"infinite ratio as a number", ratio, "inf", true, 1.},
-	    {"ratio too large to tell apart", ratio, "1e9", true, 1.},
+	    {"infinite ratio as inf", ratio, "inf", true, 1.},
+	    {"infinite ratio in capitals", ratio, "INF:1", true, 1.},
+	    {"infinite ratio spelt out", ratio, "Infinity : 1 ", true, 1.},
+	    {"a word that starts with oo", ratio, "oops", false, 0.},
+	    {"a word that starts with inf", ratio, "info", false, 0.},
+	    {"an infinity name with another ratio", ratio, "oo:2", false, 0.},
+	    {"ratio not a number", ratio, "nan", false, 0.},
+	    {"ratio minus infinity", ratio, "-inf", false, 0.},
 	    {"ratio silence text", ratio, "-oo", false, 0.},
 	    {"ratio letters only", ratio, "abc", false, 0.},
 	    {"first comma only", gain, "1,5,5", true, 0.025f},
@@ -328,6 +342,21 @@ TEST_F (ParameterTypes, ReadNumbersFromText)
 			EXPECT_EQ (value, c.expected);
 		else
 			EXPECT_EQ (value, untouched);
+	}
+
+	// The sign, which is no ASCII text.
+	const struct
+	{
+		const char16_t* text;
+		bool read;
+	} signs[] = {
+	    {u"\u221E:1", true}, {u" \u221E", true}, {u"\u221E\u221E", false}, {u"\u221E4", false}};
+	for (const auto& c : signs)
+	{
+		double value = 0.123;
+		Text16 text (c.text);
+		EXPECT_EQ (ratio->fromString (text, value), c.read);
+		EXPECT_EQ (value, c.read ? 1. : 0.123);
 	}
 }
 

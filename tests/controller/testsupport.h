@@ -20,6 +20,7 @@ class Text16
 {
 public:
 	explicit Text16 (const char* text) { UString (buffer, 128).fromAscii (text); }
+	explicit Text16 (const char16_t* text) { UString (buffer, 128).assign (text); }
 	operator TChar* () { return buffer; }
 
 private:
