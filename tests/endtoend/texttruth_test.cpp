@@ -183,7 +183,8 @@ TEST (TextTruth, RatioIsTheStaticRatioAboveTheThreshold)
 	const Row rows[] = {
 	    {nullptr, "1.2:1", 1.2, 0.05}, {"1:1", "1.0:1", 1., 0.05}, {"0.5", "1.0:1", 1., 0.05},
 	    {"4", "4.0:1", 4., 0.05},      {"20:1", "20.0:1", 20., 0.05},
-	    {"oo:1", "oo:1", kInfinity, 0.},
+	    {"150:1", "150:1", 150., 0.5}, {"oo:1", "oo:1", kInfinity, 0.},
+	    {"Infinity", "oo:1", kInfinity, 0.},
 	};
 	for (const auto& row : rows)
 	{
