@@ -42,11 +42,7 @@ TEST (ProcessAllocation, ProcessAllocatesNothing)
 			const std::string context =
 			    std::string (pc.name) + (sampleSize == kSample32 ? ", 32-bit" : ", 64-bit");
 			ProcessorHost host (pc.create);
-			host.initialize ();
-			if (pc.sidechain)
-				host.component ().activateBus (kAudio, kInput, 1, true);
-			host.setup (44100., sampleSize);
-			host.activate ();
+			startWithSidechain (host, pc, sampleSize);
 			// After a state load every block also pushes all stored values.
 			loadState (host.component (), saveState (host.component ()));
 

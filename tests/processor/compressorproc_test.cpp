@@ -355,14 +355,8 @@ TEST (SilenceFlags, AFlaggedPauseSoundsAsZerosWithoutFlagsDo)
 				              (sampleSize == kSample32 ? ", 32-bit" : ", 64-bit") +
 				              (inPlace ? ", in place" : ", separate buffers"));
 				ProcessorHost flaggedHost (pc.create), plainHost (pc.create);
-				for (ProcessorHost* h : {&flaggedHost, &plainHost})
-				{
-					h->initialize ();
-					if (pc.sidechain)
-						ASSERT_EQ (h->component ().activateBus (kAudio, kInput, 1, true), kResultOk);
-					h->setup (44100., sampleSize);
-					h->activate ();
-				}
+				startWithSidechain (flaggedHost, pc, sampleSize);
+				startWithSidechain (plainHost, pc, sampleSize);
 				int64 t = 0;
 				for (int32 number = 0; number < loudBlocks + pauseBlocks + quietBlocks; ++number)
 				{
@@ -375,18 +369,10 @@ TEST (SilenceFlags, AFlaggedPauseSoundsAsZerosWithoutFlagsDo)
 						for (int32 i = 0; i < n; ++i)
 						{
 							const double x = amplitude * std::sin (0.0625 * double (t + i));
-							const double key = 0.3 * std::sin (0.01 * double (t + i));
-							for (int32 ch = 0; ch < 2; ++ch)
-							{
-								if (sampleSize == kSample32)
-									b->in (ch)[i] = static_cast<float> (x);
-								else
-									b->in64 (ch)[i] = x;
-							}
-							if (pc.sidechain && sampleSize == kSample32)
-								b->in (0, 1)[i] = static_cast<float> (key);
-							else if (pc.sidechain)
-								b->in64 (0, 1)[i] = key;
+							setSample (*b, kInput, 0, 0, i, x);
+							setSample (*b, kInput, 0, 1, i, x);
+							if (pc.sidechain)
+								setSample (*b, kInput, 1, 0, i, 0.3 * std::sin (0.01 * double (t + i)));
 						}
 						b->fillOutputs (0.7);
 						if (inPlace)
@@ -449,11 +435,7 @@ TEST (FloatingPointTraps, ProcessRaisesNoneAtAnySetting)
 				                            (sampleSize == kSample32 ? ", 32-bit" : ", 64-bit");
 				SCOPED_TRACE (context);
 				ProcessorHost host (pc.create);
-				host.initialize ();
-				if (pc.sidechain)
-					host.component ().activateBus (kAudio, kInput, 1, true);
-				host.setup (44100., sampleSize);
-				host.activate ();
+				startWithSidechain (host, pc, sampleSize);
 				for (int32 number = 0; number < 300; ++number)
 				{
 					const int phase = number / 100; // loud, silent, quiet
@@ -462,17 +444,9 @@ TEST (FloatingPointTraps, ProcessRaisesNoneAtAnySetting)
 					{
 						const double amplitude = phase == 0 ? 0.5 : phase == 1 ? 0. : 0.001;
 						const double x = amplitude * std::sin (0.0625 * double (number * n + i));
-						for (int32 ch = 0; ch < 2; ++ch)
-						{
-							if (sampleSize == kSample32)
-								block.in (ch)[i] = static_cast<float> (x);
-							else
-								block.in64 (ch)[i] = x;
-						}
-						if (pc.sidechain && sampleSize == kSample32)
-							block.in (0, 1)[i] = static_cast<float> (x);
-						else if (pc.sidechain)
-							block.in64 (0, 1)[i] = x;
+						for (int32 bus = 0; bus < (pc.sidechain ? 2 : 1); ++bus)
+							for (int32 ch = 0; ch < (bus == 0 ? 2 : 1); ++ch)
+								setSample (block, kInput, bus, ch, i, x);
 					}
 					if (number == 0)
 						for (const auto& [id, value] : setting.changes)

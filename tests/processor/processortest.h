@@ -37,6 +37,27 @@ static const ProcessorClass kProcessorClasses[] = {
 	{"ZKPSCProc", ZKPSCProc::createInstance, ZKPContrUID, true, true},
 };
 
+// Sets up and activates a processor of the class, its auxiliary input active where it has one.
+inline void startWithSidechain (ProcessorHost& host, const ProcessorClass& processorClass,
+                                int32 symbolicSampleSize)
+{
+	host.initialize ();
+	if (processorClass.sidechain)
+		host.component ().activateBus (kAudio, kInput, 1, true);
+	host.setup (44100., symbolicSampleSize);
+	host.activate ();
+}
+
+// Sample i of a channel, in the block's sample size.
+inline void setSample (AudioBlock& block, BusDirection dir, int32 bus, int32 channel, int32 i,
+                       double value)
+{
+	if (block.data.symbolicSampleSize == kSample32)
+		block.channel32 (dir, bus, channel)[i] = static_cast<float> (value);
+	else
+		block.channel64 (dir, bus, channel)[i] = value;
+}
+
 // Normalised defaults of a new processor.
 inline const float kThresholdDefault = normalise (-20.f, -60.f, 0.f);
 inline const float kRatioDefault = normalise (4.f, 1.f, 20.f);

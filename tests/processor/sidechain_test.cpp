@@ -31,14 +31,6 @@ tresult activateAux (ProcessorHost& host, bool state)
 	return host.component ().activateBus (kAudio, kInput, 1, state);
 }
 
-void setSample (AudioBlock& block, BusDirection dir, int32 bus, int32 channel, int32 i, double value)
-{
-	if (block.data.symbolicSampleSize == kSample32)
-		block.channel32 (dir, bus, channel)[i] = static_cast<float> (value);
-	else
-		block.channel64 (dir, bus, channel)[i] = value;
-}
-
 double sample (AudioBlock& block, BusDirection dir, int32 bus, int32 channel, int32 i)
 {
 	if (block.data.symbolicSampleSize == kSample32)
