@@ -72,14 +72,14 @@ EOF
 
 # tests, flavours, then whether the run succeeds and the last line's counts
 cases=(
-  "pass,pass                      release       ok     2 0 0"
-  "pass,odd-name                  release       ok     2 0 0"
-  "pass,pass                      release,asan  ok     4 0 0"
-  "pass,gtest-skip                release       fails  1 0 1"
-  "pass,code-skip,disabled        release       fails  1 0 2"
-  "pass,fail,no-program,timeout   release       fails  1 3 0"
-  "gtest-skip,fail                release,asan  fails  0 1 1"
-  "none                           release       fails  0 0 0"
+  "pass,pass                      release       succeeds 2 0 0"
+  "pass,odd-name                  release       succeeds 2 0 0"
+  "pass,pass                      release,asan  succeeds 4 0 0"
+  "pass,gtest-skip                release       fails    1 0 1"
+  "pass,code-skip,disabled        release       fails    1 0 2"
+  "pass,fail,no-program,timeout   release       fails    1 3 0"
+  "gtest-skip,fail                release,asan  fails    0 1 1"
+  "none                           release       fails    0 0 0"
 )
 n=0
 for entry in "${cases[@]}"; do
@@ -88,10 +88,13 @@ for entry in "${cases[@]}"; do
   label="$tests in $flavours"
   build="$top/build-$n"
   [ "$tests" != none ] || tests=""
-  PATH="$top/bin:$PATH" ZK_FIXTURE_TESTS="${tests//,/;}" ZK_FLAVOURS="${flavours//,/ }" \
+  if PATH="$top/bin:$PATH" ZK_FIXTURE_TESTS="${tests//,/;}" ZK_FLAVOURS="${flavours//,/ }" \
     ZK_BUILD_DIR="$build/release" ZK_ASAN_BUILD_DIR="$build/asan" ZK_SDK_DIR="$top/sdk" \
-    "$checkout/scripts/test.sh" > "$top/out" 2>&1
-  [ $? -eq 0 ] && actual=ok || actual=fails
+    "$checkout/scripts/test.sh" > "$top/out" 2>&1; then
+    actual=succeeds
+  else
+    actual=fails
+  fi
   read -r passed failed skipped <<<"$counts"
   expected="ctest: $passed passed, $failed failed, $skipped skipped"
   last=$(tail -n 1 "$top/out")
