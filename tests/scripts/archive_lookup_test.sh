@@ -5,12 +5,7 @@ set -uo pipefail
 
 lookup=$1
 fixtures=$2
-failures=0
-
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/testsupport.sh"
 
 # fixture folder, then the address expected
 cases=(
@@ -42,8 +37,4 @@ for name in deb822 none; do
   [ "$actual" = http://given.example/debian ] || fail "$name with ZK_DEBIAN_ARCHIVE" "got '$actual'"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures lookup cases failed" >&2
-  exit 1
-fi
-echo "archive lookup: every case passed"
+finish "archive lookup"

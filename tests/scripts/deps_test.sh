@@ -9,14 +9,7 @@ set -uo pipefail
 
 scripts=$(cd "$1" && pwd)
 real_tar=$(command -v tar)
-top=$(mktemp -d)
-trap 'rm -rf "$top"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/testsupport.sh"
 
 version=$(sed -n 's/^sdk_version=//p' "$scripts/deps.sh")
 older=3.7.9.61+~4.12.3
@@ -333,8 +326,4 @@ if [[ $(sed -n 1p <<<"$calls") != "apt-get update"* ]] ||
   fail packages "not an update, then the missing packages alone: $calls"
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures deps.sh checks failed" >&2
-  exit 1
-fi
-echo "deps.sh: every case passed"
+finish "deps.sh"

@@ -9,14 +9,7 @@ set -uo pipefail
 
 scripts=$(cd "$1" && pwd)
 real_id=$(command -v id)
-top=$(mktemp -d)
-trap 'rm -rf "$top"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/testsupport.sh"
 
 checkout="$top/checkout"
 mkdir -p "$checkout/scripts" "$top/bin"
@@ -88,8 +81,4 @@ for entry in "${owner_cases[@]}"; do
   esac
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures install cases failed" >&2
-  exit 1
-fi
-echo "install: every case passed"
+finish "install"

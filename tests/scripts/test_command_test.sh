@@ -7,14 +7,7 @@
 set -uo pipefail
 
 scripts=$(cd "$1" && pwd)
-top=$(mktemp -d)
-trap 'rm -rf "$top"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/testsupport.sh"
 
 checkout="$top/checkout"
 mkdir -p "$checkout/scripts" "$top/bin"
@@ -102,8 +95,4 @@ for entry in "${cases[@]}"; do
   [ "$last" = "$expected" ] || fail "$label" "last line '$last', expected '$expected'"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures test command cases failed" >&2
-  exit 1
-fi
-echo "test command: every case passed"
+finish "test command"
