@@ -5,6 +5,7 @@ set -uo pipefail
 
 lookup=$1
 fixtures=$2
+# shellcheck source-path=SCRIPTDIR source=testsupport.sh
 source "$(dirname "$0")/testsupport.sh"
 
 # fixture folder, then the address expected

@@ -9,6 +9,7 @@ set -uo pipefail
 
 scripts=$(cd "$1" && pwd)
 real_tar=$(command -v tar)
+# shellcheck source-path=SCRIPTDIR source=testsupport.sh
 source "$(dirname "$0")/testsupport.sh"
 
 version=$(sed -n 's/^sdk_version=//p' "$scripts/deps.sh")

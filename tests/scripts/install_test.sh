@@ -9,6 +9,7 @@ set -uo pipefail
 
 scripts=$(cd "$1" && pwd)
 real_id=$(command -v id)
+# shellcheck source-path=SCRIPTDIR source=testsupport.sh
 source "$(dirname "$0")/testsupport.sh"
 
 checkout="$top/checkout"

@@ -7,6 +7,7 @@
 set -uo pipefail
 
 scripts=$(cd "$1" && pwd)
+# shellcheck source-path=SCRIPTDIR source=testsupport.sh
 source "$(dirname "$0")/testsupport.sh"
 
 checkout="$top/checkout"

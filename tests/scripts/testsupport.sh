@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the script tests: a temporary folder ($top) that goes on exit, the failure count,
 # and the end of a test.
 
