@@ -209,8 +209,7 @@ bool scanRatio (const TChar* string, double& ratio)
 		--digit;
 	if (digit > string && (digit[-1] == '-' || digit[-1] == '+'))
 		--digit;
-	PointAsDecimalSeparator point;
-	return ConstString (digit).scanFloat (ratio, 0, false);
+	return scanNumber (digit, ratio);
 }
 
 } // anonymous

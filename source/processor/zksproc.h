@@ -87,7 +87,8 @@ protected:
 	std::unique_ptr<PeakMeter> outR;
 
 private:
-	// Silence, bypass or engine over one block; true when meter readings follow.
+	// Bypass or engine over one block, a block flagged silent taken as zeros; true when
+	// meter readings follow (while the processor is active).
 	template <typename Sample>
 	bool processAudio (ProcessData& data, int32 numSamples, std::optional<bool> auxInput);
 

@@ -483,7 +483,7 @@ TEST_F (ParameterTypes, TextOfEveryValueReadsBackToIt)
 		const Parameter* parameter;
 		double tolerance;
 	};
-	// The ratio's half step of 0.05 moves x by 0.05 / r^2 at most. A time's half step is at
+	// The ratio's half step of 0.05 (0.5 from 100:1 on) moves x by 0.05 / r^2 at most. A time's half step is at
 	// most half the attack's value (0.1 ms shown for up to 0.15 ms) and 5 % of the release's
 	// (10 ms for up to 10.5 ms), which moves x by the logarithm of 1.5 or 1.05 over that of
 	// the scale's span.

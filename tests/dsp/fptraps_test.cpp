@@ -93,22 +93,35 @@ TEST (FloatingPointTraps, TheEngineRaisesNoneAtAnySetting)
 {
 	const auto input32 = programme<float> ();
 	const auto input64 = programme<double> ();
+	struct Path
+	{
+		const char* name;
+		void (*run) (Compressor&, const std::vector<float>&, const std::vector<double>&);
+	} paths[] = {
+	    {"32-bit stereo",
+	     [] (Compressor& e, const std::vector<float>& in32, const std::vector<double>&) {
+		     runBlocks (e, in32, true, false);
+	     }},
+	    {"64-bit mono with sidechain",
+	     [] (Compressor& e, const std::vector<float>&, const std::vector<double>& in64) {
+		     runBlocks (e, in64, false, true);
+	     }},
+	    {"computeGain",
+	     [] (Compressor& e, const std::vector<float>&, const std::vector<double>& in64) {
+		     for (double x : in64)
+			     e.computeGain (std::abs (x));
+	     }},
+	};
 	for (const auto& setting : kSettings)
 	{
-		for (const char* path : {"32-bit stereo", "64-bit mono with sidechain", "computeGain"})
+		for (const auto& path : paths)
 		{
-			const std::string context = std::string (setting.name) + ", " + path;
+			const std::string context = std::string (setting.name) + ", " + path.name;
 			SCOPED_TRACE (context);
 			Compressor engine = engineFor (setting);
 			{
 				FloatingPointTraps traps (context.c_str ());
-				if (path[0] == '3')
-					runBlocks (engine, input32, true, false);
-				else if (path[0] == '6')
-					runBlocks (engine, input64, false, true);
-				else
-					for (double x : input64)
-						engine.computeGain (std::abs (x));
+				path.run (engine, input32, input64);
 				for (int32_t meter = 0; meter <= 8; ++meter)
 					engine.getMeter (meter);
 			}
